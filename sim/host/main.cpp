@@ -7,16 +7,19 @@
 
 #include "call_trace.hpp"
 #include "card_control.hpp"
+#include "card_library_binding.hpp"
 #include "command_line.hpp"
 #include "diag_command.hpp"
 #include "driver_host.hpp"
 #include "driver_loader.hpp"
 #include "explain.hpp"
+#include "live_card_check.hpp"
 #include "names.hpp"
 #include "scenario_parser.hpp"
 #include "scenario_runner.hpp"
 #include "soft_card.hpp"
 #include "text.hpp"
+#include "watch_command.hpp"
 
 using namespace nuvhost;
 
@@ -48,9 +51,23 @@ int SetupError(const std::string& message) {
 // Everything a command needs from the command line, checked.
 bool CheckOptions(const CommandLine& line, std::string& error) {
     const bool isRun = line.command == "run", isExplain = line.command == "explain", isDiag = line.command == "diag";
-    if (!isRun && !isExplain && !isDiag) {
-        error = "unknown command '" + line.command + "' (run, explain, diag, help)";
+    const bool isWatch = line.command == "watch";
+    if (!isRun && !isExplain && !isDiag && !isWatch) {
+        error = "unknown command '" + line.command + "' (run, explain, diag, watch, help)";
         return false;
+    }
+    if (!isDiag && line.bytes) {
+        error = "--bytes belongs to diag";
+        return false;
+    }
+    if (!isWatch && (line.gates || line.every)) {
+        error = "--gates and --every belong to watch";
+        return false;
+    }
+    if (isWatch) return CheckWatchOptions(line, error);
+    if (isDiag && line.bytes) {
+        if (!line.arguments.empty()) error = "diag takes a slave address or --bytes, not both";
+        return line.arguments.empty();
     }
     if (line.arguments.size() != 1) {
         error = line.command + " takes one " + (isRun ? "scenario" : isExplain ? "address" : "slave address") +
@@ -77,7 +94,12 @@ std::optional<LoadedDriver> Load(const CommandLine& line, std::string& error) {
 }
 
 // Every command starts from a freshly powered soft card; --trace then shows its calls.
+// A live card library is neither powered on by nuvhost nor traced.
 void TraceCardCalls(bool on) {
+    if (!CardIsSimulated()) {
+        if (on) std::cout << "nuvhost: --trace shows no card calls: the card library is live\n";
+        return;
+    }
     PowerOnSoftCard();
     if (!on) return;
     softcard::SetTraceHook([](const softcard::CallRecord& record) { std::cout << "    card> " << FormatCardCall(record) << "\n"; });
@@ -93,6 +115,8 @@ bool EnterFolder(const std::filesystem::path& folder, std::string& error) {
 
 int Run(const CommandLine& line) {
     const std::string& file = line.arguments[0];
+    std::string bindError;
+    if (!BindCardLibrary(line.card.value_or(""), bindError)) return SetupError(bindError);
     std::stringstream text;
     std::filesystem::path folder;
     if (file == "-") {
@@ -108,7 +132,9 @@ int Run(const CommandLine& line) {
     Scenario scenario;
     std::vector<SyntaxError> errors;
     const std::string name = file == "-" ? "stdin" : file;
-    if (!ParseScenario(text.str(), name, scenario, errors)) {
+    // A live card cannot be controlled: its card lines are refused before they are even parsed.
+    if (!CardIsSimulated()) errors = RefuseCardLines(text.str(), CardLibraryInUse().path);
+    if (!errors.empty() || !ParseScenario(text.str(), name, scenario, errors)) {
         for (const SyntaxError& e : errors) std::cerr << name << ":" << e.line << ": syntax error: " << e.message << "\n";
         std::cerr << name << ": " << errors.size() << " syntax error(s); nothing was run\n";
         return kUsageError;
@@ -119,8 +145,8 @@ int Run(const CommandLine& line) {
     if (!driver) return SetupError(error);
     if (!EnterFolder(folder, error)) return SetupError(error);
     const std::int32_t instance = line.instance.value_or(kDefaultInstance);
-    std::cout << "nuvhost: driver " << driver->path << ", instance " << instance << ", init file folder "
-              << std::filesystem::current_path().string() << "\n";
+    std::cout << "nuvhost: driver " << driver->path << ", " << CardLibraryLabel() << ", instance " << instance
+              << ", init file folder " << std::filesystem::current_path().string() << "\n";
     DriverHost host(driver->entry, instance,
                     [](const HostMessage& m) { std::cout << "    " << FormatMessage(m) << "\n"; });
     TraceCardCalls(line.trace);
@@ -145,6 +171,7 @@ int ExplainCommand(const CommandLine& line) {
         if (!request.gateType) return UsageError("'" + *line.type + "' is not a host gate type");
     }
     std::string error;
+    if (!BindCardLibrary(line.card.value_or(""), error)) return SetupError(error);
     const auto driver = Load(line, error);
     if (!driver) return SetupError(error);
     DriverHost host(driver->entry, kDefaultInstance, nullptr);
@@ -153,12 +180,16 @@ int ExplainCommand(const CommandLine& line) {
 }
 
 int DiagCommand(const CommandLine& line) {
+    if (line.bytes) return DecodeBytes(*line.bytes, std::cout, std::cerr);
     const auto slave = ParseInteger(line.arguments[0]);
-    if (!slave || *slave < 0 || *slave > 255) return UsageError("the slave address is 0 to 255, not '" + line.arguments[0] + "'");
+    if (!slave) return UsageError("the slave address is a number 0 to 125, not '" + line.arguments[0] + "'");
+    if (const std::string why = CheckSlaveAddress(*slave); !why.empty()) return UsageError("slave " + line.arguments[0] + ": " + why);
     std::string error;
+    if (!BindCardLibrary(line.card.value_or(""), error)) return SetupError(error);
     const auto driver = Load(line, error);
     if (!driver) return SetupError(error);
     if (line.dir && !EnterFolder(*line.dir, error)) return SetupError(error);
+    std::cout << "nuvhost: driver " << driver->path << ", " << CardLibraryLabel() << "\n";
     DriverHost host(driver->entry, line.instance.value_or(kDefaultInstance), nullptr);
     TraceCardCalls(line.trace);
     return Diagnose(host, static_cast<unsigned>(*slave), line.trace, std::cout);
@@ -182,5 +213,6 @@ int main(int argc, char** argv) {
     if (!CheckOptions(line, error)) return UsageError(error);
     if (line.command == "run") return Run(line);
     if (line.command == "explain") return ExplainCommand(line);
+    if (line.command == "watch") return WatchCommand(line);
     return DiagCommand(line);
 }

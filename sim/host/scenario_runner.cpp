@@ -5,6 +5,8 @@
 #include <map>
 
 #include "card_control.hpp"
+#include "diag_command.hpp"
+#include "diag_read_check.hpp"
 #include "names.hpp"
 #include "overloaded.hpp"
 #include "text.hpp"
@@ -199,8 +201,11 @@ private:
         const std::uint32_t function = gate->block ? 6 : 5;
         const std::int32_t result = host_.Call(function, &io);
         Outcome outcome{true, result, Decode(gate->readShape, gate->value), true};
-        Report(function, result, result == 0 ? ValueText(gate->readShape, outcome.value, gate->value)
-                                             : "the host's value stays " + Show(gate->readShape, outcome.value));
+        std::string detail = result == 0 ? ValueText(gate->readShape, outcome.value, gate->value)
+                                         : "the host's value stays " + Show(gate->readShape, outcome.value);
+        // Done, but only on the face of it: say so where the result is read.
+        if (DiagReadRejected(result, host_.Messages())) detail += "; " + std::string(kRejectedDiagRead);
+        Report(function, result, detail);
         return outcome;
     }
 
@@ -250,6 +255,13 @@ private:
     Outcome Send(const AnyFunction& any, const Step&) {
         std::memset(spare_, 0, sizeof spare_);
         return Finish(any.function, host_.Call(any.function, spare_), "");
+    }
+
+    // A diag line: the slave's D block read and decoded; done only when bytes were read.
+    Outcome Send(const DiagRequest& diag, const Step&) {
+        const bool read = ReadAndDecode(host_, diag.slave, false, out_, "     ");
+        out_ << "  => diag of slave " << diag.slave << ": " << (read ? "0 done" : "2 failed: nothing was read") << "\n";
+        return Outcome{true, read ? 0 : 2, {}, false};
     }
 
     template <typename CardLine>
