@@ -121,7 +121,7 @@ private:
     std::size_t Overrun(std::size_t at, const char* what, std::size_t length) {
         ++result_.malformed;
         const std::size_t remaining = bytes_.size() - at;
-        Line(at, bytes_.size() - 1, std::string("malformed: a ") + what + " block of " + std::to_string(length) +
+        Line(at, bytes_.size() - 1, std::string("malformed: ") + what + " block of " + std::to_string(length) +
                                         " bytes, but only " + std::to_string(remaining) + " remain: " +
                                         BytesOf(at, remaining));
         return bytes_.size();
