@@ -23,8 +23,8 @@ constexpr std::size_t kDataCountByte = 13;
 
 class Session {
 public:
-    Session(DriverHost& host, bool verbose, std::ostream& out, std::string indent)
-        : host_(host), verbose_(verbose), out_(out), indent_(std::move(indent)) {}
+    Session(DriverHost& host, bool verbose, std::ostream& out, std::string indent, bool messagesShown = false)
+        : host_(host), verbose_(verbose), out_(out), indent_(std::move(indent)), messagesShown_(messagesShown) {}
 
     // One request; its messages are shown when it did not go as it should
     // (unless `quiet`: a probe of the data count expects some reads to fail).
@@ -35,7 +35,9 @@ public:
         if (verbose_ || (!ok && !quiet)) {
             out_ << indent_ << what << ": " << FunctionName(function) << " (" << function << ") " << result << " "
                  << ResultName(result) << (rejected ? "; " + std::string(kRejectedDiagRead) : "") << "\n";
-            for (const HostMessage& m : host_.Messages()) out_ << indent_ << "    " << FormatMessage(m) << "\n";
+            if (!messagesShown_) {
+                for (const HostMessage& m : host_.Messages()) out_ << indent_ << "    " << FormatMessage(m) << "\n";
+            }
         }
         return ok;
     }
@@ -80,6 +82,7 @@ private:
     bool verbose_;
     std::ostream& out_;
     std::string indent_;
+    bool messagesShown_;
 };
 
 // How many diagnostic bytes the slave's last answer carried (its data count),
@@ -103,8 +106,9 @@ std::string CheckSlaveAddress(std::int64_t slave) {
     return {};
 }
 
-bool ReadAndDecode(DriverHost& host, unsigned slave, bool verbose, std::ostream& out, const std::string& indent) {
-    Session session(host, verbose, out, indent);
+bool ReadAndDecode(DriverHost& host, unsigned slave, bool verbose, std::ostream& out, const std::string& indent,
+                   bool messagesShown) {
+    Session session(host, verbose, out, indent, messagesShown);
     // The standard diagnosis first; then all the bytes the slave has, as far as a D block reaches.
     std::vector<std::uint8_t> bytes;
     if (!session.ReadBlock(slave, kStandardDiagnosisSize, bytes)) return false;

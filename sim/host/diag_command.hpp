@@ -22,8 +22,10 @@ std::string CheckSlaveAddress(std::int64_t slave);
 int Diagnose(DriverHost& host, unsigned slave, bool verbose, std::ostream& out);
 
 // Reads and decodes the slave's diagnosis on a driver already initialised
-// (a scenario's diag line). True when the bytes were read.
-bool ReadAndDecode(DriverHost& host, unsigned slave, bool verbose, std::ostream& out, const std::string& indent);
+// (a scenario's diag line, whose run prints the driver's messages itself:
+// `messagesShown`). True when the bytes were read.
+bool ReadAndDecode(DriverHost& host, unsigned slave, bool verbose, std::ostream& out, const std::string& indent,
+                   bool messagesShown = false);
 
 // "08 0C 00 ...": the bytes, or nothing with the reason in `error`.
 std::optional<std::vector<std::uint8_t>> ParseDiagnosisBytes(const std::string& text, std::string& error);

@@ -259,7 +259,7 @@ private:
 
     // A diag line: the slave's D block read and decoded; done only when bytes were read.
     Outcome Send(const DiagRequest& diag, const Step&) {
-        const bool read = ReadAndDecode(host_, diag.slave, false, out_, "     ");
+        const bool read = ReadAndDecode(host_, diag.slave, false, out_, "     ", true);
         out_ << "  => diag of slave " << diag.slave << ": " << (read ? "0 done" : "2 failed: nothing was read") << "\n";
         return Outcome{true, read ? 0 : 2, {}, false};
     }
