@@ -125,6 +125,8 @@ bool BindCardLibrary(const std::string& path, std::string& error) {
     return true;
 }
 
+}  // namespace nuvhost
+
 #else
 
 namespace {

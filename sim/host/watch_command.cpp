@@ -1,5 +1,6 @@
 #include "watch_command.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -9,9 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <sstream>
-#include <thread>
 #include <utility>
 
 #include "card_control.hpp"
@@ -25,11 +24,18 @@
 #include "tokenizer.hpp"
 #include "value_format.hpp"
 
+// The Windows build's runtime has no std::thread or std::mutex: its own
+// threads and critical sections stand in.
 #if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
+#undef FormatMessage  // windows.h's macro would rename nuvhost's own
 #define NUVHOST_ISATTY(fd) _isatty(fd)
 #else
 #include <unistd.h>
+
+#include <mutex>
+#include <thread>
 #define NUVHOST_ISATTY(fd) isatty(fd)
 #endif
 
@@ -75,26 +81,58 @@ struct Watched {
 
 // Lines typed or piped in while the soft card is watched control it as a
 // scenario's card lines do; a reader thread hands them over between polls.
+// The thread is left blocked in its read when the watch ends; the program ends with it.
 class CardLineReader {
 public:
+#if defined(_WIN32)
+    CardLineReader() { InitializeCriticalSection(&lock_); }
     void Start() {
-        std::thread([this] {
-            std::string line;
-            while (std::getline(std::cin, line)) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                lines_.push_back(line);
-            }
-        }).detach();
+        HANDLE thread = CreateThread(nullptr, 0, &CardLineReader::Run, this, 0, nullptr);
+        if (thread != nullptr) CloseHandle(thread);
     }
+    static DWORD WINAPI Run(LPVOID self) {
+        static_cast<CardLineReader*>(self)->ReadLines();
+        return 0;
+    }
+    void Lock() { EnterCriticalSection(&lock_); }
+    void Unlock() { LeaveCriticalSection(&lock_); }
+#else
+    void Start() { std::thread([this] { ReadLines(); }).detach(); }
+    void Lock() { lock_.lock(); }
+    void Unlock() { lock_.unlock(); }
+#endif
     std::deque<std::string> Take() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return std::exchange(lines_, {});
+        Lock();
+        std::deque<std::string> taken = std::exchange(lines_, {});
+        Unlock();
+        return taken;
     }
 
 private:
-    std::mutex mutex_;
+    void ReadLines() {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            Lock();
+            lines_.push_back(line);
+            Unlock();
+        }
+    }
+
+#if defined(_WIN32)
+    CRITICAL_SECTION lock_;
+#else
+    std::mutex lock_;
+#endif
     std::deque<std::string> lines_;
 };
+
+void Pause(std::chrono::milliseconds ms) {
+#if defined(_WIN32)
+    Sleep(static_cast<DWORD>(ms.count()));
+#else
+    std::this_thread::sleep_for(ms);
+#endif
+}
 
 class Watch {
 public:
@@ -372,8 +410,8 @@ int WatchCommand(const CommandLine& line) {
         watch.Poll();
         const auto next = std::chrono::steady_clock::now() + every;
         while (!g_stop && std::chrono::steady_clock::now() < next) {
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-                std::chrono::milliseconds(20), next - std::chrono::steady_clock::now()));
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+            Pause(std::clamp(left, std::chrono::milliseconds(1), std::chrono::milliseconds(20)));
         }
     }
     std::signal(SIGINT, SIG_DFL);
