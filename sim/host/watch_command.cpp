@@ -257,6 +257,19 @@ private:
     unsigned long polls_ = 0;
 };
 
+// A Windows console moves the cursor on escape sequences only when asked to;
+// one that cannot gets the plain lines.
+bool TerminalUpdatesInPlace() {
+#if defined(_WIN32)
+    HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (!GetConsoleMode(console, &mode)) return false;
+    return SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+#else
+    return true;
+#endif
+}
+
 int SetupError(const std::string& message) {
     std::cout.flush();
     std::cerr << "nuvhost: " << message << "\n";
@@ -379,7 +392,7 @@ int WatchCommand(const CommandLine& line) {
         std::filesystem::current_path(*line.dir, failed);
         if (failed) return SetupError("cannot go to folder " + *line.dir + ": " + failed.message());
     }
-    const bool terminal = NUVHOST_ISATTY(1) != 0;
+    const bool terminal = NUVHOST_ISATTY(1) != 0 && TerminalUpdatesInPlace();
     std::cout << "nuvhost: driver " << driver->path << ", " << CardLibraryLabel() << ", every "
               << line.every.value_or(kDefaultEveryMs) << " ms\n";
     if (CardIsSimulated()) PowerOnSoftCard();
