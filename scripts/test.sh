@@ -48,9 +48,7 @@ for preset in $presets; do
   if [ "$preset" = win32 ] && [ $wine_ok -eq 1 ]; then
     count() { ctest --test-dir build/win32 -N -R "$1" | sed -n 's/^Total Tests: //p'; }
     runs=$(count '^nuvhost\.') parity=$(count '^parity\.') checks=$(count '^artifact\.') zip=$(count '^shipped\.')
-    summary+=("win32 under Wine: $((total - runs - parity - checks - zip)) unit-test cases and corpus replays," \
-              "$runs nuvhost.exe runs, $parity parity comparisons with Linux, $zip zip dry run;" \
-              "$checks artifact checks with objdump")
+    summary+=("win32 under Wine: $((total - runs - parity - checks - zip)) unit-test cases and corpus replays, $runs nuvhost.exe runs, $parity parity comparisons with Linux, $zip zip dry run; $checks artifact checks with objdump")
   fi
 done
 
