@@ -132,7 +132,7 @@ std::string InitFileByteOrderMark(std::int32_t instance) {
     std::string first;
     if (!in || !std::getline(in, first) || !SkipByteOrderMark(first)) return {};
     if (!first.empty() && first.back() == '\r') first.pop_back();
-    return "warning: " + name + " starts with a UTF-8 byte-order mark: the driver reads it as part of the first line" +
+    return name + ":1: warning: the file starts with a UTF-8 byte-order mark: the driver reads it as part of the first line" +
            (first.empty() ? std::string() : ", so '" + first + "' is skipped and that setting stays at its default") +
            "; save the file without a byte-order mark (ANSI or ASCII)";
 }
@@ -298,7 +298,11 @@ int DiagCommand(const CommandLine& line) {
     if (!driver) return SetupError(error);
     if (line.dir && !EnterFolder(*line.dir, error)) return SetupError(error);
     if (const std::string bom = InitFileByteOrderMark(line.instance.value_or(kDefaultInstance)); !bom.empty()) std::cout << bom << "\n";
-    DriverHost host(driver->entry, line.instance.value_or(kDefaultInstance), nullptr);
+    // With --trace the driver's messages print as they come, between the card calls.
+    DriverHost host(driver->entry, line.instance.value_or(kDefaultInstance),
+                    line.trace ? std::function<void(const HostMessage&)>(
+                                     [](const HostMessage& m) { std::cout << "    " << FormatMessage(m) << "\n"; })
+                               : nullptr);
     TraceCardCalls(line.trace);
     return Diagnose(host, static_cast<unsigned>(*slave), line.trace, std::cout);
 }
