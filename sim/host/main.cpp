@@ -162,6 +162,8 @@ int Run(const CommandLine& line) {
         folder = std::filesystem::path(file).parent_path();
     }
     if (line.dir) folder = *line.dir;
+    // Named from where nuvhost was started, not from the init file folder it runs in.
+    const std::filesystem::path junitPath = line.junit ? std::filesystem::absolute(*line.junit) : std::filesystem::path();
 
     const std::string name = file == "-" ? "stdin" : file;
     RunHeader header{name, "", 0, "", {}};
@@ -201,7 +203,7 @@ int Run(const CommandLine& line) {
     const RunSummary summary = RunScenario(scenario, host, out);
 
     if (line.junit) {
-        std::ofstream junit(*line.junit, std::ios::binary);
+        std::ofstream junit(junitPath, std::ios::binary);
         WriteJUnit(header, summary, junit);
         junit.close();
         if (!junit) return SetupError("cannot write the JUnit report " + *line.junit);
