@@ -43,13 +43,13 @@ std::optional<float> ParseFloat(std::string_view text) {
     return value;
 }
 
-std::optional<std::uint8_t> ParseHexByte(std::string_view text) {
+std::optional<unsigned> ParseHexByte(std::string_view text) {
     if (StartsWithHexPrefix(text)) text.remove_prefix(2);
     if (text.empty() || text.size() > 2) return std::nullopt;
     unsigned value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return static_cast<std::uint8_t>(value);
+    return value;
 }
 
 std::string FormatFloat(float value) {

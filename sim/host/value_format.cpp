@@ -226,7 +226,7 @@ bool ParseValue(const ValueShape& shape, std::span<const Token> tokens, Value& v
                     error = "'" + item.text + "' is not a byte in hexadecimal (00 to FF)";
                     return false;
                 }
-                value.bytes.push_back(*byte);
+                value.bytes.push_back(static_cast<std::uint8_t>(*byte));
             }
             return true;
         }
