@@ -1,6 +1,7 @@
 #include "text.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,12 +53,14 @@ std::optional<unsigned> ParseHexByte(std::string_view text) {
 }
 
 std::string FormatFloat(float value) {
-    char text[48];
-    for (int precision = 1; precision <= 9; ++precision) {
-        std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value) break;
-    }
-    return text;
+    // Plain digits for the magnitudes a plant has; exponent form only far outside them.
+    constexpr float kPlainFrom = 1e-6f, kPlainBelow = 1e16f;
+    const float magnitude = std::fabs(value);
+    const bool plain = magnitude == 0 || (magnitude >= kPlainFrom && magnitude < kPlainBelow) || std::isnan(value);
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value,
+                                            plain ? std::chars_format::fixed : std::chars_format::scientific);
+    return error == std::errc{} ? std::string(text, end) : std::string("?");
 }
 
 std::string HexBytes(std::span<const std::uint8_t> bytes) {

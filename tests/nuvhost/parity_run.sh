@@ -4,7 +4,8 @@
 # beyond what must differ between the two:
 #   the line ends (the Windows lines must all end in CR LF),
 #   the driver's path and the init file folder in the header line,
-#   the build stamp (the two builds were compiled at different times).
+#   the build stamp (the two builds were compiled at different times),
+#   the driver's path in --version and in run --format json.
 #   parity_run.sh LINUX_NUVHOST WINE_RUN NUVHOST_EXE [ARGS...]
 set -uo pipefail
 linux=$1 wine_run=$2 exe=$3; shift 3
@@ -13,7 +14,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 normalise() {
   sed -E -e 's/^(nuvhost: driver ).*(, instance [0-9-]+, init file folder ).*$/\1DRIVER\2FOLDER/' \
-         -e 's/(version compiled on ).*( and time ).*$/\1DATE\2TIME/'
+         -e 's/(version compiled on ).*( and time ).*$/\1DATE\2TIME/' \
+         -e 's/^(driver ).*(: RIZUZ> version compiled on )/\1DRIVER\2/' \
+         -e 's/("driver":)"[^"]*"(,"instance":[0-9-]+,"initFolder":)"[^"]*"/\1"DRIVER"\2"FOLDER"/'
 }
 
 linux_out=$("$linux" "$@" 2>&1)
