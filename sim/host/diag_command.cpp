@@ -28,13 +28,19 @@ public:
 
     // One request; its messages are shown when it did not go as it should
     // (unless `quiet`: a probe of the data count expects some reads to fail).
+    // Verbose (--trace): the request first, then its card calls and messages as they happen, then its result.
     bool Request(std::uint32_t function, void* params, const char* what, bool quiet = false) {
+        if (verbose_) out_ << indent_ << what << ": " << FunctionName(function) << " (" << function << ")\n";
         const std::int32_t result = host_.Call(function, params);
         const bool rejected = DiagReadRejected(result, host_.Messages());
         const bool ok = result == 0 && !rejected;
-        if (verbose_ || (!ok && !quiet)) {
+        const std::string rejectedNote = rejected ? "; " + std::string(kRejectedDiagRead) : "";
+        if (verbose_) {
+            out_ << indent_ << "  => " << FunctionName(function) << " (" << function << "): " << result << " "
+                 << ResultName(result) << rejectedNote << "\n";
+        } else if (!ok && !quiet) {
             out_ << indent_ << what << ": " << FunctionName(function) << " (" << function << ") " << result << " "
-                 << ResultName(result) << (rejected ? "; " + std::string(kRejectedDiagRead) : "") << "\n";
+                 << ResultName(result) << rejectedNote << "\n";
             if (!messagesShown_) {
                 for (const HostMessage& m : host_.Messages()) out_ << indent_ << "    " << FormatMessage(m) << "\n";
             }

@@ -23,6 +23,16 @@ unsigned DriverHost::Card() const {
     return reinterpret_cast<const rizuz::DriverContext*>(context_.data())->card;
 }
 
+bool DriverHost::Swap() const {
+    if (static_cast<std::size_t>(contextSize_) < sizeof(rizuz::DriverContext)) return false;
+    return reinterpret_cast<const rizuz::DriverContext*>(context_.data())->swap == 1;
+}
+
+bool DriverHost::Convert() const {
+    if (static_cast<std::size_t>(contextSize_) < sizeof(rizuz::DriverContext)) return false;
+    return reinterpret_cast<const rizuz::DriverContext*>(context_.data())->convert == 1;
+}
+
 std::int32_t DriverHost::Call(std::uint32_t function, void* params) {
     messages_.clear();
     if (function != 14) contextInUse_ = true;  // function 14 never looks at the context

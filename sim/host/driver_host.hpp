@@ -37,6 +37,10 @@ public:
     std::int32_t ContextSize() const { return contextSize_; }
     // The card number the driver took from its init file (0 before init).
     unsigned Card() const;
+    // The byte order and float format the driver took from its init file (off before init).
+    bool Swap() const;
+    bool Convert() const;
+    std::int32_t Instance() const { return instance_; }
 
 private:
     static void Receive(int msgClass, const char* text, void* self);

@@ -365,6 +365,10 @@ bool CheckWatchOptions(const CommandLine& line, std::string& error) {
         error = "--type and --block belong to explain";
         return false;
     }
+    if (line.format || line.junit || line.map || line.areaSize || line.warningsAsErrors) {
+        error = "--format, --junit, --map, --area-size and --warnings-as-errors do not go with watch";
+        return false;
+    }
     return true;
 }
 

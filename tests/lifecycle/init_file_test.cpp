@@ -238,6 +238,15 @@ TEST_F(InitFileTest, SkippedLinesAreShownWithTheirLineNumber) {
     EXPECT_EQ(context().card, 1);
 }
 
+// An editor's UTF-8 byte-order mark is read as the host's driver reads it: as
+// three bytes of the first line, which then is no key line. nuvhost warns of it.
+TEST_F(InitFileTest, AByteOrderMarkMakesTheFirstLineUnrecognised) {
+    Read("\xEF\xBB\xBFSWAP = 1\nCARD = 2\n");
+    const Texts texts = MessageTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Skipped("\xEF\xBB\xBFSWAP = 1", 1).front()), texts.end());
+    ExpectSettings(2, 0, 0);
+}
+
 // The file is opened in text mode ("r"), so the C library's text rules apply:
 // msvcrt's on Windows (the DLL the host loads), glibc's on Linux. They differ
 // in a Ctrl-Z byte and in the case of the name; CR LF and NUL bytes read alike.
