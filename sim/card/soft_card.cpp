@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
 
 #include "dp_master.hpp"
 
@@ -26,11 +29,16 @@ State& TheCard() {
 
 namespace {
 
-constexpr const char* kCallNames[kCallCount] = {
-    "DevOpenDriver", "DevCloseDriver", "DevGetBoardInfo", "DevInitBoard", "DevExitBoard", "DevPutMessage",
-    "DevGetMessage", "DevGetInfo",     "DevExchangeIO",   "DevReadSendData", "DevSetHostState",
-};
-constexpr std::uint16_t kOrdinals[kCallCount] = {1, 2, 3, 4, 5, 8, 9, 12, 14, 15, 16};
+constexpr CallInfo Info(const char* name, std::uint16_t ordinal, std::array<CallArgument, kMaxCallArguments> arguments) {
+    std::size_t count = 0;
+    while (count < arguments.size() && arguments[count].name != nullptr) ++count;
+    return CallInfo{name, ordinal, arguments, count};
+}
+#define SOFTCARD_ARGUMENT_INFO(type, name) CallArgument{#name, std::is_pointer_v<type>}
+#define SOFTCARD_CALL_INFO(call, ordinal, parameters) Info("Dev" #call, ordinal, {RIZUZ_CARD_CALL_UNPACK parameters}),
+constexpr CallInfo kCalls[kCallCount] = {RIZUZ_CARD_CALLS(SOFTCARD_CALL_INFO, SOFTCARD_ARGUMENT_INFO)};
+#undef SOFTCARD_CALL_INFO
+#undef SOFTCARD_ARGUMENT_INFO
 
 void PutText(std::uint8_t* field, std::size_t size, const char* text) {
     std::memset(field, 0, size);
@@ -72,8 +80,17 @@ void PowerOn(State& s) {
 
 }  // namespace
 
-const char* CallName(Call call) { return kCallNames[static_cast<unsigned>(call)]; }
-std::uint16_t CallOrdinal(Call call) { return kOrdinals[static_cast<unsigned>(call)]; }
+const CallInfo& InfoOf(Call call) { return kCalls[static_cast<unsigned>(call)]; }
+const char* CallName(Call call) { return InfoOf(call).name; }
+std::uint16_t CallOrdinal(Call call) { return InfoOf(call).ordinal; }
+
+std::uint32_t CallRecord::Argument(std::string_view name) const {
+    const CallInfo& info = InfoOf(call);
+    for (std::size_t i = 1; i < info.argumentCount; ++i) {
+        if (name == info.arguments[i].name && i - 1 < args.size()) return args[i - 1];
+    }
+    throw std::invalid_argument(std::string(info.name) + " has no argument " + std::string(name));
+}
 
 Replies DefaultReplies(unsigned card) {
     Replies r{};

@@ -15,7 +15,10 @@
 #include <deque>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
+
+#include "rizuz/card_calls.hpp"
 
 namespace softcard {
 
@@ -37,12 +40,27 @@ enum Code : std::int16_t {
     kMailboxFull = -31,        // DevPutMessage could not queue the request
 };
 
-// The eleven calls, in ordinal order.
-enum class Call : std::uint8_t {
-    OpenDriver, CloseDriver, GetBoardInfo, InitBoard, ExitBoard, PutMessage,
-    GetMessage, GetInfo, ExchangeIO, ReadSendData, SetHostState,
+// The eleven calls, in ordinal order (rizuz/card_calls.hpp lists them).
+#define SOFTCARD_CALL_ENUMERATOR(call, ordinal, parameters) call,
+enum class Call : std::uint8_t { RIZUZ_CARD_CALLS(SOFTCARD_CALL_ENUMERATOR, RIZUZ_CARD_CALL_ARGUMENT) };
+#undef SOFTCARD_CALL_ENUMERATOR
+#define SOFTCARD_COUNT_CALL(call, ordinal, parameters) +1
+inline constexpr unsigned kCallCount = 0 RIZUZ_CARD_CALLS(SOFTCARD_COUNT_CALL, RIZUZ_CARD_CALL_ARGUMENT);
+#undef SOFTCARD_COUNT_CALL
+
+// What the list says of one call.
+struct CallArgument {
+    const char* name;  // "size", "sendOffset", ...
+    bool buffer;       // logged as null (0) or not (1)
 };
-inline constexpr unsigned kCallCount = 11;
+inline constexpr std::size_t kMaxCallArguments = 8;
+struct CallInfo {
+    const char* name;        // "DevOpenDriver", ...
+    std::uint16_t ordinal;   // in CIF95DLL.dll
+    std::array<CallArgument, kMaxCallArguments> arguments;  // the card number first; unused slots have no name
+    std::size_t argumentCount;                               // the card number included
+};
+const CallInfo& InfoOf(Call call);
 const char* CallName(Call call);         // "DevOpenDriver", ...
 std::uint16_t CallOrdinal(Call call);    // 1, 2, 3, 4, 5, 8, 9, 12, 14, 15, 16
 
@@ -61,6 +79,11 @@ struct CallRecord {
     std::int16_t result;
     std::vector<std::uint8_t> sent;     // bytes the caller handed in (write data, request message)
     std::vector<std::uint8_t> received; // bytes handed back (replies, read data, answer message)
+
+    // An argument after the card number by its name in the list, e.g.
+    // Argument("receiveSize"); throws std::invalid_argument for a name the
+    // call does not have.
+    std::uint32_t Argument(std::string_view name) const;
 };
 
 // Canned information replies of one board, laid out as the driver reads them.

@@ -41,11 +41,9 @@ struct CallName {
 };
 
 // The eleven calls, at the ordinals the driver imports them by.
-constexpr CallName kCalls[] = {
-    {1, "DevOpenDriver"}, {2, "DevCloseDriver"}, {3, "DevGetBoardInfo"}, {4, "DevInitBoard"},
-    {5, "DevExitBoard"},  {8, "DevPutMessage"},  {9, "DevGetMessage"},   {12, "DevGetInfo"},
-    {14, "DevExchangeIO"}, {15, "DevReadSendData"}, {16, "DevSetHostState"},
-};
+#define NUVHOST_CALL_NAME(call, ordinal, parameters) CallName{ordinal, "Dev" #call},
+constexpr CallName kCalls[] = {RIZUZ_CARD_CALLS(NUVHOST_CALL_NAME, RIZUZ_CARD_CALL_ARGUMENT)};
+#undef NUVHOST_CALL_NAME
 
 // A function of the soft card's control API: where it is, the library is the soft card.
 constexpr const char* kControlMarker = "_ZN8softcard5ResetEv";
@@ -133,32 +131,16 @@ namespace {
 
 // The built-in soft card's calls (sim/card: softcard_builtin renames them).
 extern "C" {
-decltype(DevOpenDriver) SoftCardDevOpenDriver;
-decltype(DevCloseDriver) SoftCardDevCloseDriver;
-decltype(DevGetBoardInfo) SoftCardDevGetBoardInfo;
-decltype(DevInitBoard) SoftCardDevInitBoard;
-decltype(DevExitBoard) SoftCardDevExitBoard;
-decltype(DevPutMessage) SoftCardDevPutMessage;
-decltype(DevGetMessage) SoftCardDevGetMessage;
-decltype(DevGetInfo) SoftCardDevGetInfo;
-decltype(DevExchangeIO) SoftCardDevExchangeIO;
-decltype(DevReadSendData) SoftCardDevReadSendData;
-decltype(DevSetHostState) SoftCardDevSetHostState;
+#define NUVHOST_DECLARE_BUILTIN(call, ordinal, parameters) decltype(Dev##call) SoftCardDev##call;
+RIZUZ_CARD_CALLS(NUVHOST_DECLARE_BUILTIN, RIZUZ_CARD_CALL_ARGUMENT)
+#undef NUVHOST_DECLARE_BUILTIN
 }
 
 // Where each call goes.
 struct CardCalls {
-    decltype(&DevOpenDriver) openDriver = SoftCardDevOpenDriver;
-    decltype(&DevCloseDriver) closeDriver = SoftCardDevCloseDriver;
-    decltype(&DevGetBoardInfo) getBoardInfo = SoftCardDevGetBoardInfo;
-    decltype(&DevInitBoard) initBoard = SoftCardDevInitBoard;
-    decltype(&DevExitBoard) exitBoard = SoftCardDevExitBoard;
-    decltype(&DevPutMessage) putMessage = SoftCardDevPutMessage;
-    decltype(&DevGetMessage) getMessage = SoftCardDevGetMessage;
-    decltype(&DevGetInfo) getInfo = SoftCardDevGetInfo;
-    decltype(&DevExchangeIO) exchangeIO = SoftCardDevExchangeIO;
-    decltype(&DevReadSendData) readSendData = SoftCardDevReadSendData;
-    decltype(&DevSetHostState) setHostState = SoftCardDevSetHostState;
+#define NUVHOST_CALL_POINTER(call, ordinal, parameters) decltype(&Dev##call) call = SoftCardDev##call;
+    RIZUZ_CARD_CALLS(NUVHOST_CALL_POINTER, RIZUZ_CARD_CALL_ARGUMENT)
+#undef NUVHOST_CALL_POINTER
 };
 
 CardCalls& Calls() {
@@ -190,19 +172,10 @@ bool BindCardLibrary(const std::string& path, std::string& error) {
         return false;
     }
     CardCalls calls;
-    if (!Take(library, "DevOpenDriver", calls.openDriver, path, error) ||
-        !Take(library, "DevCloseDriver", calls.closeDriver, path, error) ||
-        !Take(library, "DevGetBoardInfo", calls.getBoardInfo, path, error) ||
-        !Take(library, "DevInitBoard", calls.initBoard, path, error) ||
-        !Take(library, "DevExitBoard", calls.exitBoard, path, error) ||
-        !Take(library, "DevPutMessage", calls.putMessage, path, error) ||
-        !Take(library, "DevGetMessage", calls.getMessage, path, error) ||
-        !Take(library, "DevGetInfo", calls.getInfo, path, error) ||
-        !Take(library, "DevExchangeIO", calls.exchangeIO, path, error) ||
-        !Take(library, "DevReadSendData", calls.readSendData, path, error) ||
-        !Take(library, "DevSetHostState", calls.setHostState, path, error)) {
-        return false;
-    }
+#define NUVHOST_TAKE(call, ordinal, parameters) \
+    if (!Take(library, "Dev" #call, calls.call, path, error)) return false;
+    RIZUZ_CARD_CALLS(NUVHOST_TAKE, RIZUZ_CARD_CALL_ARGUMENT)
+#undef NUVHOST_TAKE
     Calls() = calls;
     // nuvhost drives only its built-in soft card's control API; any library
     // named here is driven as the card it is.
@@ -217,33 +190,12 @@ extern "C" {
 
 using nuvhost::Calls;
 
-CardCode RIZUZ_STDCALL DevOpenDriver(std::uint16_t card) { return Calls().openDriver(card); }
-CardCode RIZUZ_STDCALL DevCloseDriver(std::uint16_t card) { return Calls().closeDriver(card); }
-CardCode RIZUZ_STDCALL DevGetBoardInfo(std::uint16_t card, std::uint16_t size, void* reply) {
-    return Calls().getBoardInfo(card, size, reply);
-}
-CardCode RIZUZ_STDCALL DevInitBoard(std::uint16_t card, void* reserved) { return Calls().initBoard(card, reserved); }
-CardCode RIZUZ_STDCALL DevExitBoard(std::uint16_t card) { return Calls().exitBoard(card); }
-CardCode RIZUZ_STDCALL DevPutMessage(std::uint16_t card, void* message, std::uint32_t timeout) {
-    return Calls().putMessage(card, message, timeout);
-}
-CardCode RIZUZ_STDCALL DevGetMessage(std::uint16_t card, std::uint16_t size, void* message, std::uint32_t timeout) {
-    return Calls().getMessage(card, size, message, timeout);
-}
-CardCode RIZUZ_STDCALL DevGetInfo(std::uint16_t card, std::uint16_t kind, std::uint16_t size, void* reply) {
-    return Calls().getInfo(card, kind, size, reply);
-}
-CardCode RIZUZ_STDCALL DevExchangeIO(std::uint16_t card, std::uint16_t sendOffset, std::uint16_t sendSize,
-                                     void* sendData, std::uint16_t receiveOffset, std::uint16_t receiveSize,
-                                     void* receiveData, std::uint32_t timeout) {
-    return Calls().exchangeIO(card, sendOffset, sendSize, sendData, receiveOffset, receiveSize, receiveData, timeout);
-}
-CardCode RIZUZ_STDCALL DevReadSendData(std::uint16_t card, std::uint16_t offset, std::uint16_t size, void* buffer) {
-    return Calls().readSendData(card, offset, size, buffer);
-}
-CardCode RIZUZ_STDCALL DevSetHostState(std::uint16_t card, std::uint16_t mode, std::uint32_t timeout) {
-    return Calls().setHostState(card, mode, timeout);
-}
+#define NUVHOST_FORWARD(call, ordinal, pairs)                                  \
+    CardCode RIZUZ_STDCALL Dev##call RIZUZ_CARD_CALL_PARAMETERS(pairs) {       \
+        return Calls().call RIZUZ_CARD_CALL_ARGUMENTS(pairs);                  \
+    }
+RIZUZ_CARD_CALLS(NUVHOST_FORWARD, RIZUZ_CARD_CALL_PAIR)
+#undef NUVHOST_FORWARD
 
 }  // extern "C"
 
