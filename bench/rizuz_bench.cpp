@@ -16,6 +16,7 @@
 #include "rizuz/card_library.hpp"
 #include "rizuz/host_log.hpp"
 #include "rizuz/memory_type.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/nuv_main.hpp"
 #include "soft_card.hpp"
 
@@ -49,10 +50,10 @@ public:
         softcard::SetLoopback(kCard, true);
         std::memset(block_, 0, sizeof block_);
         DriverInfo info{};
-        Call(14, &info);
+        Call(kDriverInfo, &info);
         InitParams params{};
-        Call(1, &params);  // no init file here: card 0, no swapping, no conversion
-        Call(2, nullptr);  // the start-up, report and all, once
+        Call(kInitNuv, &params);  // no init file here: card 0, no swapping, no conversion
+        Call(kCheckComm, nullptr);  // the start-up, report and all, once
     }
 
     DriverContext& context() { return *reinterpret_cast<DriverContext*>(block_); }
@@ -83,7 +84,7 @@ public:
         GateDefinition definition{};
         definition.address = address_.data();
         (block ? definition.blockCount : definition.gateType) = gateTypeOrCount;
-        accepted_ = TheHost().Call(block ? 4 : 3, &definition) == kDone;
+        accepted_ = TheHost().Call(block ? kBlockParse : kSingleParse, &definition) == kDone;
         io_.address = address_.data();
         io_.locator = definition.locator;
         io_.count = block ? gateTypeOrCount : 1;
@@ -123,7 +124,7 @@ void Parse(benchmark::State& state, const char* address, std::int32_t gateType) 
     GateDefinition definition{};
     definition.address = text.data();
     definition.gateType = gateType;
-    Measure(state, [&] { return TheHost().Call(3, &definition); });
+    Measure(state, [&] { return TheHost().Call(kSingleParse, &definition); });
 }
 
 void Transfer(benchmark::State& state, std::uint32_t function, const std::string& address,

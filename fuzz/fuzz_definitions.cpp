@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t blockCount = input.I32();
     const std::string address = input.Rest();
     const std::string text = address.substr(0, std::strlen(address.c_str()));
-    const std::uint32_t function = block ? 4 : 3;
+    const std::uint32_t function = block ? rizuz::kBlockParse : rizuz::kSingleParse;
 
     const unsigned callsBefore = fuzz::CardCallTotal();
     const Outcome first = Define(function, text, gateType, blockCount);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "rizuz/nuv_main.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/records.hpp"
 
 namespace fuzz {

@@ -35,7 +35,7 @@ bool DriverHost::Convert() const {
 
 std::int32_t DriverHost::Call(std::uint32_t function, void* params) {
     messages_.clear();
-    if (function != 14) contextInUse_ = true;  // function 14 never looks at the context
+    if (function != rizuz::kDriverInfo) contextInUse_ = true;  // function 14 never looks at the context
     auto* context = context_.empty() ? nullptr : reinterpret_cast<rizuz::DriverContext*>(context_.data());
     rizuz::DriverRequest request{context, function, instance_, 0, params};
     return entry_(&request);

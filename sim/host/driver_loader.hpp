@@ -7,6 +7,7 @@
 #include <string>
 
 #include "rizuz/platform.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/records.hpp"
 
 namespace nuvhost {

@@ -13,7 +13,7 @@ Definition Define(DriverHost& host, const std::string& address, bool block, std:
     d.asTyped = address;
     d.block = block;
     d.gateTypeOrCount = gateTypeOrCount;
-    d.result = host.Call(block ? 4 : 3, &definition);
+    d.result = host.Call(block ? rizuz::kBlockParse : rizuz::kSingleParse, &definition);
     d.address = text.data();
     d.locator = definition.locator;
     d.messages = host.Messages();

@@ -308,10 +308,10 @@ int VersionCommand(const CommandLine& line) {
     DriverHost host(driver->entry, kDefaultInstance, nullptr);
     PowerOnSoftCard();
     rizuz::DriverInfo info{};
-    host.Call(14, &info);
+    host.Call(rizuz::kDriverInfo, &info);
     host.AllocateContext(info.contextSize);
     rizuz::InitParams params{};
-    host.Call(1, &params);
+    host.Call(rizuz::kInitNuv, &params);
     std::string stamp = "(no build stamp logged)";
     for (const HostMessage& m : host.Messages()) {
         if (m.text.find("version compiled on") != std::string::npos) stamp = m.text;

@@ -126,8 +126,8 @@ private:
 
     Outcome Send(const InfoRequest&, const Step&) {
         rizuz::DriverInfo info{};
-        const std::int32_t result = host_.Call(14, &info);
-        Outcome outcome = Finish(14, result, "");
+        const std::int32_t result = host_.Call(rizuz::kDriverInfo, &info);
+        Outcome outcome = Finish(rizuz::kDriverInfo, result, "");
         if (result != 0) return outcome;
         const std::string name = info.shortName != nullptr ? std::string(info.shortName, strnlen(info.shortName, 256)) : "";
         out_ << "     short name " << Quote(name) << ", context " << info.contextSize << " bytes, words " << info.word0
@@ -146,7 +146,7 @@ private:
     Outcome Send(const InitRequest& init, const Step&) {
         rizuz::InitParams params{};
         params.timeoutTicks = init.timeoutTicks;
-        return Finish(1, host_.Call(1, &params), "");
+        return Finish(rizuz::kInitNuv, host_.Call(rizuz::kInitNuv, &params), "");
     }
 
     Outcome Define(const std::string& name, bool block, const std::string& address, std::int32_t gateTypeOrCount,
@@ -167,7 +167,7 @@ private:
         } else {
             definition.gateType = gateTypeOrCount;
         }
-        const std::uint32_t function = block ? 4 : 3;
+        const std::uint32_t function = block ? rizuz::kBlockParse : rizuz::kSingleParse;
         const std::int32_t result = host_.Call(function, &definition);
         gate.locator = definition.locator;
         gate.accepted = result == 0;
@@ -211,7 +211,7 @@ private:
         HostGate* gate = Usable(read.name, step.line);
         if (gate == nullptr) return {};
         rizuz::GateIo io = GateIoOf(*gate);
-        const std::uint32_t function = gate->block ? 6 : 5;
+        const std::uint32_t function = gate->block ? rizuz::kBlockRead : rizuz::kSingleRead;
         const std::int32_t result = host_.Call(function, &io);
         Outcome outcome{true, result, Decode(gate->readShape, gate->value), true, gate};
         std::string detail = result == 0 ? ValueText(gate->readShape, outcome.value, gate->value)
@@ -227,7 +227,7 @@ private:
         if (gate == nullptr) return {};
         Encode(gate->writeShape, write.value, gate->value);
         rizuz::GateIo io = GateIoOf(*gate);
-        const std::uint32_t function = gate->block ? 10 : 7;
+        const std::uint32_t function = gate->block ? rizuz::kBlockWrite : rizuz::kSingleWrite;
         const std::int32_t result = host_.Call(function, &io);
         Outcome outcome{true, result, Decode(gate->writeShape, gate->value), true};
         std::string detail = (result == 0 ? "wrote " : "tried ") + Show(gate->writeShape, write.value);
@@ -248,7 +248,7 @@ private:
         io.locator.offset = static_cast<std::int32_t>(raw.offset);
         io.count = static_cast<std::int32_t>(raw.count);
         io.value = buffer.data();
-        const std::int32_t result = host_.Call(17, &io);
+        const std::int32_t result = host_.Call(rizuz::kRawRead, &io);
         Outcome outcome{true, result, Decode(step.shape, buffer), true};
         Report(17, result, result == 0 ? "bytes " + Show(step.shape, outcome.value) : "");
         return outcome;
@@ -263,13 +263,13 @@ private:
         io.locator.offset = static_cast<std::int32_t>(raw.offset);
         io.count = static_cast<std::int32_t>(raw.bytes.size());
         io.value = buffer.data();
-        const std::int32_t result = host_.Call(18, &io);
-        return Finish(18, result, result == 1 && raw.input ? "the raw selector 'I' is the input area, which the driver does not write" : "");
+        const std::int32_t result = host_.Call(rizuz::kRawWrite, &io);
+        return Finish(rizuz::kRawWrite, result, result == 1 && raw.input ? "the raw selector 'I' is the input area, which the driver does not write" : "");
     }
 
     // Functions 2 and 11 do not look at their record; the host passes one all the same.
-    Outcome Send(const CheckRequest&, const Step&) { return Finish(2, host_.Call(2, spare_), ""); }
-    Outcome Send(const ShutdownRequest&, const Step&) { return Finish(11, host_.Call(11, spare_), ""); }
+    Outcome Send(const CheckRequest&, const Step&) { return Finish(rizuz::kCheckComm, host_.Call(rizuz::kCheckComm, spare_), ""); }
+    Outcome Send(const ShutdownRequest&, const Step&) { return Finish(rizuz::kEndNuv, host_.Call(rizuz::kEndNuv, spare_), ""); }
     Outcome Send(const AnyFunction& any, const Step&) {
         std::memset(spare_, 0, sizeof spare_);
         return Finish(any.function, host_.Call(any.function, spare_), "");

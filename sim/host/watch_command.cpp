@@ -152,7 +152,7 @@ public:
                 rizuz::GateDefinition definition{};
                 definition.address = g.address.data();
                 (g.item.block ? definition.blockCount : definition.gateType) = t;
-                result = host_.Call(g.item.block ? 4 : 3, &definition);
+                result = host_.Call(g.item.block ? rizuz::kBlockParse : rizuz::kSingleParse, &definition);
                 if (result != 0) continue;
                 g.locator = definition.locator;
                 g.shape = g.item.block ? ShapeOfBlock(g.item.address, t, Direction::Read) : ShapeOfGate(t);
@@ -179,7 +179,7 @@ public:
             io.locator = g.locator;
             io.count = g.item.count;
             io.value = g.buffer.data();
-            const std::uint32_t function = g.item.block ? 6 : 5;
+            const std::uint32_t function = g.item.block ? rizuz::kBlockRead : rizuz::kSingleRead;
             const std::int32_t result = host_.Call(function, &io);
             g.note.clear();
             if (result != 0) {
@@ -404,10 +404,10 @@ int WatchCommand(const CommandLine& line) {
     std::vector<HostMessage> messages;
     DriverHost host(driver->entry, line.instance.value_or(1), [&](const HostMessage& m) { messages.push_back(m); });
     rizuz::DriverInfo info{};
-    host.Call(14, &info);
+    host.Call(rizuz::kDriverInfo, &info);
     host.AllocateContext(info.contextSize);
     rizuz::InitParams params{};
-    if (const std::int32_t result = host.Call(1, &params); result != 0) {
+    if (const std::int32_t result = host.Call(rizuz::kInitNuv, &params); result != 0) {
         std::cout << "nuvhost: InitNuv (1): " << result << " " << ResultName(result) << "\n";
         for (const HostMessage& m : messages) std::cout << "    " << FormatMessage(m) << "\n";
         return 1;
@@ -433,7 +433,7 @@ int WatchCommand(const CommandLine& line) {
     }
     std::signal(SIGINT, SIG_DFL);
     alignas(8) unsigned char unused[256] = {};
-    watch.Stop(host.Call(11, unused));
+    watch.Stop(host.Call(rizuz::kEndNuv, unused));
     return 0;
 }
 

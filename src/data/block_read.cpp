@@ -29,7 +29,7 @@ NuvResult BlockRead(const DriverRequest& request) {
     }
 
     if (!BoardReady(request)) return kFailed;
-    if (diagBlock) return ReadDiags(request);
+    if (diagBlock) return ReadDiags(request, DiagRead::kBlock);
 
     const NuvResult result = ExchangeImage(0, io, context);
     if (result != kDone) return result;

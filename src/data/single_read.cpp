@@ -79,7 +79,7 @@ NuvResult SingleRead(const DriverRequest& request) {
     if (!diagGate && !Admit(io, stringGate, stringLength)) return kRefused;
 
     if (!BoardReady(request)) return kFailed;
-    if (diagGate) return ReadDiags(request);
+    if (diagGate) return ReadDiags(request, DiagRead::kSingle);
 
     if (stringGate) io.count = static_cast<std::int32_t>(stringLength);
     const NuvResult result = ExchangeImage(0, io, context);

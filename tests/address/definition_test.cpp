@@ -10,8 +10,6 @@
 namespace rizuz::testing {
 namespace {
 
-constexpr std::uint32_t kSingleParse = 3;
-constexpr std::uint32_t kBlockParse = 4;
 
 struct DefinitionCase {
     std::uint32_t function;

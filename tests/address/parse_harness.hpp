@@ -13,6 +13,7 @@
 #include "address/parse.hpp"
 #include "guarded_text.hpp"
 #include "recording_sink.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/host_log.hpp"
 
 namespace rizuz::testing {
@@ -38,7 +39,7 @@ inline ParseOutcome RunParser(NuvResult (*parser)(const DriverRequest&), const s
     GateDefinition definition{};
     definition.address = text.data();
     definition.locator = kUntouchedLocator;
-    DriverRequest request{nullptr, 3, 1, 0, &definition};  // the parsers never look at the context
+    DriverRequest request{nullptr, kSingleParse, 1, 0, &definition};  // the parsers never look at the context
     ClearMessages();
     const NuvResult result = parser(request);
     return {result, Words(definition.locator), text.data(), Messages()};

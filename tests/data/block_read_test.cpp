@@ -19,7 +19,7 @@ protected:
     NuvResult ReadBlock(MemoryType type, std::int32_t count, Bytes& value, std::int32_t bit = -1) {
         value.assign(TypeSize[type] * static_cast<std::size_t>(count), 0xAA);
         io_ = MakeIo(address_, NumericLocator(type, 'R', 4, bit), count, value.data());
-        return Call(6, &io_);
+        return Call(kBlockRead, &io_);
     }
 
 private:
@@ -76,7 +76,7 @@ TEST_F(BlockReadTest, TheLargestBlocksAreReadWithOneExchangeAndStoredWhole) {
         const unsigned before = softcard::CallCount(Call::ExchangeIO);
         ASSERT_EQ(ReadBlock(kUnsigned16, count, value), kDone);
         EXPECT_EQ(softcard::CallCount(Call::ExchangeIO), before + 1);
-        EXPECT_EQ(LastCall().args[4], 2u * static_cast<std::uint32_t>(count));
+        EXPECT_EQ(LastCall().Argument("receiveSize"), 2u * static_cast<std::uint32_t>(count));
         for (std::size_t i = 0; i < value.size(); i += 2) {
             ASSERT_EQ(value[i], In(4)[i + 1]) << count << " element " << i / 2;
             ASSERT_EQ(value[i + 1], In(4)[i]) << count << " element " << i / 2;
@@ -92,7 +92,7 @@ TEST_F(BlockReadTest, AFullFloatBlockIsReversedAndConvertedElementByElement) {
     }
     Bytes value;
     ASSERT_EQ(ReadBlock(kFloat32, 128, value), kDone);
-    EXPECT_EQ(LastCall().args[4], 512u);
+    EXPECT_EQ(LastCall().Argument("receiveSize"), 512u);
     for (std::uint32_t k = 0; k < 128; ++k) {
         const Bytes element = Take(&value[4 * k], 4);
         ASSERT_EQ(std::bit_cast<float>(Value32(element)), static_cast<float>(k) - 60.5f) << k;
@@ -103,8 +103,8 @@ TEST_F(BlockReadTest, ABitBlockIsReadAsWholeSixteenBitElements) {
     for (std::size_t i = 0; i < 32; ++i) In(4)[i] = static_cast<std::uint8_t>(i);
     Bytes value;
     ASSERT_EQ(ReadBlock(kUnsigned16, 16, value, 0), kDone);
-    EXPECT_EQ(LastCall().args[3], 4u);
-    EXPECT_EQ(LastCall().args[4], 32u);
+    EXPECT_EQ(LastCall().Argument("receiveOffset"), 4u);
+    EXPECT_EQ(LastCall().Argument("receiveSize"), 32u);
     EXPECT_EQ(value, Take(In(4), 32));
 }
 
@@ -120,11 +120,11 @@ TEST_F(BlockReadTest, ADiagBlockGoesToTheDiagnosticReadWithoutAnExchange) {
     char address[] = "D00390";
     Bytes value(9, 0);
     GateIo io = MakeIo(address, DiagLocator(3, 90), 9, value.data());
-    const NuvResult viaBlockRead = Call(6, &io);
+    const NuvResult viaBlockRead = Call(kBlockRead, &io);
     EXPECT_EQ(Exchanges(), 0u);
 
-    DriverRequest request{&context(), 6, 1, 0, &io};
-    EXPECT_EQ(viaBlockRead, ReadDiags(request));
+    DriverRequest request{&context(), kBlockRead, 1, 0, &io};
+    EXPECT_EQ(viaBlockRead, ReadDiags(request, DiagRead::kBlock));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ protected:
     // A block of the send area from byte 4.
     NuvResult WriteBlock(MemoryType type, std::int32_t count, Bytes& value, std::int32_t bit = -1) {
         io_ = MakeIo(address_, NumericLocator(type, 'S', 4, bit), count, value.data());
-        return Call(10, &io_);
+        return Call(kBlockWrite, &io_);
     }
 
 private:
@@ -86,7 +86,7 @@ TEST_F(BlockWriteTest, TheLargestBlocksGoOutWithOneExchange) {
     Bytes words(256);
     for (std::size_t i = 0; i < words.size(); ++i) words[i] = static_cast<std::uint8_t>(i);
     ASSERT_EQ(WriteBlock(kUnsigned16, 128, words), kDone);
-    EXPECT_EQ(LastCall().args[1], 256u);
+    EXPECT_EQ(LastCall().Argument("sendSize"), 256u);
     for (std::size_t i = 0; i < words.size(); i += 2) {
         ASSERT_EQ(Out(4)[i], words[i + 1]) << i;
         ASSERT_EQ(Out(4)[i + 1], words[i]) << i;
@@ -96,7 +96,7 @@ TEST_F(BlockWriteTest, TheLargestBlocksGoOutWithOneExchange) {
     for (std::uint32_t k = 0; k < 128; ++k)
         host_value::Store32(&floats[4 * k], std::bit_cast<std::uint32_t>(static_cast<float>(k) * 0.25f - 3.0f));
     ASSERT_EQ(WriteBlock(kFloat32, 128, floats), kDone);
-    EXPECT_EQ(LastCall().args[1], 512u);
+    EXPECT_EQ(LastCall().Argument("sendSize"), 512u);
     for (std::uint32_t k = 0; k < 128; ++k) {
         const float back = std::bit_cast<float>(SiemensToIeee(LoadCard32(Out(4 + 4 * k), true)));
         ASSERT_EQ(back, static_cast<float>(k) * 0.25f - 3.0f) << k;
@@ -123,20 +123,20 @@ TEST_F(BlockWriteTest, DiagInputAndStringBlocksAreRefusedBeforeTheStartUp) {
     Bytes value(4, 0);
     char diagAddress[] = "D00310";
     GateIo diag = MakeIo(diagAddress, DiagLocator(3, 10), 4, value.data());
-    EXPECT_EQ(Call(10, &diag), kRefused);
+    EXPECT_EQ(Call(kBlockWrite, &diag), kRefused);
     char inputAddress[] = "R6008";
     GateIo input = MakeIo(inputAddress, NumericLocator(kUnsigned16, 'R', 8), 2, value.data());
-    EXPECT_EQ(Call(10, &input), kRefused);
+    EXPECT_EQ(Call(kBlockWrite, &input), kRefused);
     char stringAddress[] = "SS00404";
     GateIo text = MakeIo(stringAddress, StringLocator('S', 4), 4, value.data());
-    EXPECT_EQ(Call(10, &text), kRefused);
+    EXPECT_EQ(Call(kBlockWrite, &text), kRefused);
     EXPECT_EQ(Messages(), (std::vector<LoggedMessage>{{kDetail, "RIZUZ> BlockWrite() DIAG gates, no write supported"},
                                                       {kEvent, "RIZUZ> No block write allowed for string gates!"}}));
     EXPECT_EQ(CardCallsSinceSetUp(), 0u);
 
     char outputAddress[] = "S6008";
     GateIo output = MakeIo(outputAddress, NumericLocator(kUnsigned16, 'S', 8), 2, value.data());
-    EXPECT_EQ(Call(10, &output), kFailed);  // only now is the start-up attempted
+    EXPECT_EQ(Call(kBlockWrite, &output), kFailed);  // only now is the start-up attempted
     EXPECT_EQ(Exchanges(), 0u);
 }
 

@@ -58,7 +58,7 @@ TEST_F(SingleWriteTest, EveryMemoryTypeInTheCardsFormat) {
         Bytes value = Host32(c.host);
         GateIo io = MakeIo(address, NumericLocator(c.type, 'S', kByteOffset), 3, value.data());
 
-        ASSERT_EQ(Call(7, &io), kDone);
+        ASSERT_EQ(Call(kSingleWrite, &io), kDone);
         const auto size = static_cast<std::uint32_t>(c.card.size());
         EXPECT_EQ(Take(Out(kByteOffset), size + 1), [&] { Bytes b = c.card; b.push_back(0xEE); return b; }());
         EXPECT_EQ(LastCall().args, (std::vector<std::uint32_t>{kByteOffset, size, 1, 0, 0, 0, 1000}));
@@ -102,7 +102,7 @@ TEST_F(SingleWriteTest, ABitGateReadsItsElementBackAndChangesOneBit) {
         GateIo io = MakeIo(address, NumericLocator(c.type, 'S', kByteOffset, c.bit), 1, value.data());
         const unsigned readBacks = softcard::CallCount(Call::ReadSendData);
 
-        ASSERT_EQ(Call(7, &io), kDone);
+        ASSERT_EQ(Call(kSingleWrite, &io), kDone);
         EXPECT_EQ(softcard::CallCount(Call::ReadSendData), readBacks + 1);
         EXPECT_EQ(Take(Out(kByteOffset), c.after.size()), c.after);
         EXPECT_EQ(value, HostWords(0, c.hostBit));
@@ -116,7 +116,7 @@ TEST_F(SingleWriteTest, AFailedReadBackWritesNothingAndRestoresTheBitNumber) {
     Bytes value = HostWords(0, 1);
     GateIo io = MakeIo(address, NumericLocator(kUnsigned16, 'S', kByteOffset, 3), 2, value.data());
     softcard::FailCall(Call::ReadSendData, -7);
-    EXPECT_EQ(Call(7, &io), kFailed);
+    EXPECT_EQ(Call(kSingleWrite, &io), kFailed);
     EXPECT_EQ(io.locator.bit, 3);
     EXPECT_EQ(io.count, 2);
     EXPECT_EQ(softcard::CallCount(Call::ExchangeIO), 0u);
@@ -128,14 +128,14 @@ TEST_F(SingleWriteTest, AFailedWriteStillSetsCountAndTheHostsBit) {
     Bytes value = HostWords(0x1234, 5);
     GateIo io = MakeIo(address, NumericLocator(kUnsigned16, 'S', kByteOffset, 3), 1, value.data());
     softcard::FailCall(Call::ExchangeIO, -3);
-    EXPECT_EQ(Call(7, &io), kFailed);
+    EXPECT_EQ(Call(kSingleWrite, &io), kFailed);
     EXPECT_EQ(value, HostWords(0, 1));
     EXPECT_EQ(io.count, 1);
 
     Bytes plain = Host32(0x12345678);
     GateIo whole = MakeIo(address, NumericLocator(kUnsigned32, 'S', kByteOffset), 3, plain.data());
     softcard::FailCall(Call::ExchangeIO, -3);
-    EXPECT_EQ(Call(7, &whole), kFailed);
+    EXPECT_EQ(Call(kSingleWrite, &whole), kFailed);
     EXPECT_EQ(whole.count, 1);
 }
 
@@ -171,11 +171,11 @@ TEST_F(SingleWriteTest, AStringGoesOutWithItsNulAndZerosUpToItsDefinedLength) {
         GateIo io = MakeIo(address.data(), StringLocator('S', c.writtenOffset), 3, value.data());
         const unsigned writes = softcard::CallCount(Call::ExchangeIO);
 
-        ASSERT_EQ(Call(7, &io), c.result);
+        ASSERT_EQ(Call(kSingleWrite, &io), c.result);
         const std::size_t at = 2 * static_cast<std::size_t>(c.writtenOffset);
         if (c.result == kDone) {
             EXPECT_EQ(Take(Out(at), c.card.size() + 1), [&] { Bytes b = c.card; b.push_back(0xEE); return b; }());
-            EXPECT_EQ(LastCall().args[1], c.card.size());
+            EXPECT_EQ(LastCall().Argument("sendSize"), c.card.size());
             EXPECT_EQ(io.count, 1);
             EXPECT_TRUE(Messages().empty());
         } else {
@@ -193,18 +193,18 @@ TEST_F(SingleWriteTest, DiagGatesAreRefusedBeforeTheStartUpAndRGatesAfterIt) {
     char diagAddress[] = "D00310";
     Bytes value(4, 0);
     GateIo diag = MakeIo(diagAddress, DiagLocator(3, 10), 1, value.data());
-    EXPECT_EQ(Call(7, &diag), kRefused);
+    EXPECT_EQ(Call(kSingleWrite, &diag), kRefused);
     EXPECT_EQ(Messages(),
               (std::vector<LoggedMessage>{{kDetail, "RIZUZ> SingleWrite() DIAG gates, no write supported"}}));
     EXPECT_EQ(CardCallsSinceSetUp(), 0u);
 
     char inputAddress[] = "R6008";
     GateIo input = MakeIo(inputAddress, NumericLocator(kUnsigned16, 'R', 8), 1, value.data());
-    EXPECT_EQ(Call(7, &input), kFailed);  // the start-up was attempted first
+    EXPECT_EQ(Call(kSingleWrite, &input), kFailed);  // the start-up was attempted first
 
     context().commRunning = 1;
     ClearMessages();
-    EXPECT_EQ(Call(7, &input), kRefused);
+    EXPECT_EQ(Call(kSingleWrite, &input), kRefused);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Exchanges(), 0u);
     EXPECT_EQ(input.count, 1);
@@ -216,7 +216,7 @@ TEST_F(SingleWriteTest, AnRGateStartsTheBoardBeforeItIsRefused) {
     char address[] = "R6008";
     Bytes value(4, 0);
     GateIo input = MakeIo(address, NumericLocator(kUnsigned16, 'R', 8), 1, value.data());
-    EXPECT_EQ(Call(7, &input), kRefused);
+    EXPECT_EQ(Call(kSingleWrite, &input), kRefused);
     EXPECT_EQ(context().commRunning, 1);
     EXPECT_EQ(Exchanges(), 0u);
 }

@@ -115,7 +115,7 @@ TEST_F(TransferRefusalTest, BitNumbersThatSelectNothingAreStillIgnoredByReads) {
     Bytes value(4, 0xAA);
     for (GateLocator locator : {NumericLocator(kBool, 'R', 0, 99), NumericLocator(kFloat32, 'R', 0, 7)}) {
         GateIo io = MakeIo(address, locator, 1, value.data());
-        EXPECT_EQ(Call(5, &io), kDone);
+        EXPECT_EQ(Call(kSingleRead, &io), kDone);
     }
     EXPECT_EQ(Value32(value), 0x00000002u);
     EXPECT_TRUE(Messages().empty());
@@ -125,9 +125,9 @@ TEST_F(TransferRefusalTest, TheFullBufferIsStillAccepted) {
     Bytes block(512, 0x5A);
     char address[] = "S1000";
     GateIo write = MakeIo(address, NumericLocator(kBool, 'S', 0), 512, block.data());
-    EXPECT_EQ(Call(10, &write), kDone);
+    EXPECT_EQ(Call(kBlockWrite, &write), kDone);
     GateIo read = MakeIo(address, NumericLocator(kUnsigned8, 'S', 0), 512, block.data());
-    EXPECT_EQ(Call(6, &read), kDone);
+    EXPECT_EQ(Call(kBlockRead, &read), kDone);
     EXPECT_EQ(block, Bytes(512, 0x5A));
     EXPECT_TRUE(Messages().empty());
 }

@@ -14,8 +14,8 @@ namespace {
 namespace dp = softcard::dp;
 using softcard::Call;
 
-constexpr std::uint32_t kSingle = 5;
-constexpr std::uint32_t kBlock = 6;
+constexpr DiagRead kSingle = DiagRead::kSingle;  // as SingleRead hands over a D gate
+constexpr DiagRead kBlock = DiagRead::kBlock;    // as BlockRead hands over a D block
 
 std::string Retry(const std::string& text, unsigned attempt) {
     return "RIZUZ> ReadDiags() " + text + ", retry " + std::to_string(attempt);
@@ -78,7 +78,7 @@ TEST_F(ReadDiagsTest, BlockCopiesCountBytesToTheStartOfTheBuffer) {
 
 TEST_F(ReadDiagsTest, DataCountMustCoverOffsetPlusCount) {
     struct Case {
-        std::uint32_t function;
+        DiagRead function;
         std::int32_t offset;
         std::int32_t count;
         std::size_t dataCnt;
@@ -269,7 +269,7 @@ TEST_F(ReadDiagsTest, LibraryFailuresEndTheReadAtOnce) {
 
 TEST_F(ReadDiagsTest, LocatorsReachingOutsideTheDiagnosticDataAreRefusedBeforeAnythingIsSent) {
     struct Case {
-        std::uint32_t function;
+        DiagRead function;
         std::int32_t offset;
         std::int32_t count;
         std::int32_t bit;

@@ -44,7 +44,7 @@ TEST_F(DispatchTest, EmptySlotsAreNotSupportedBeforeAndAfterShutDown) {
 TEST_F(DispatchTest, ReadsAreRefusedAfterShutDownWithoutTouchingAnything) {
     context().shutDown = 1;
     GateIo io{};
-    for (std::uint32_t function : {5u, 6u}) {
+    for (std::uint32_t function : {kSingleRead, kBlockRead}) {
         ClearMessages();
         EXPECT_EQ(Call(function, &io), kRefused);
         EXPECT_EQ(Messages(), (std::vector<LoggedMessage>{
@@ -58,7 +58,7 @@ TEST_F(DispatchTest, OtherFunctionsStillReachTheirHandlersAfterShutDown) {
     context().shutDown = 1;
     char address[] = "S6010";
     std::uint8_t value[4] = {};
-    for (std::uint32_t function : {2u, 7u, 10u, 17u, 18u}) {
+    for (std::uint32_t function : {kCheckComm, kSingleWrite, kBlockWrite, kRawRead, kRawWrite}) {
         ClearMessages();
         GateIo io{};
         io.address = address;

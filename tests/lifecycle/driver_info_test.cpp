@@ -26,7 +26,7 @@ TEST(GetDriverInfo, FillsTheRecordWithoutAContext) {
     std::memset(&info, 0xA5, sizeof info);
     const std::int32_t untouched = info.word20;
 
-    DriverRequest request{nullptr, 14, 1, 0, &info};  // the host has no context yet
+    DriverRequest request{nullptr, kDriverInfo, 1, 0, &info};  // the host has no context yet
     ASSERT_EQ(NuvMain(&request), kDone);
 
     EXPECT_EQ(info.word0, 70);
@@ -48,7 +48,7 @@ TEST(GetDriverInfo, FillsTheRecordWithoutAContext) {
 TEST(GetDriverInfo, AnswersTheSameEveryTime) {
     DriverInfo first{};
     DriverInfo second{};
-    DriverRequest request{nullptr, 14, 1, 0, &first};
+    DriverRequest request{nullptr, kDriverInfo, 1, 0, &first};
     ASSERT_EQ(NuvMain(&request), kDone);
     request.params = &second;
     ASSERT_EQ(NuvMain(&request), kDone);

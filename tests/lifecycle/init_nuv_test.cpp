@@ -12,7 +12,7 @@ protected:
     NuvResult Init(std::uint32_t timeoutTicks) {
         InitParams params{};
         params.timeoutTicks = timeoutTicks;
-        return Call(1, &params);
+        return Call(kInitNuv, &params);
     }
     ScratchDirectory scratch_;
 };

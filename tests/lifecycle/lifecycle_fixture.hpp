@@ -94,12 +94,12 @@ inline std::vector<std::uint32_t> InfoKindsCalled() {
 class LifecycleTest : public DriverTest {
 protected:
     NuvResult StartBoardNow() {
-        DriverRequest request{&context(), 5, 1, 0, nullptr};
+        DriverRequest request{&context(), kSingleRead, 1, 0, nullptr};
         return StartBoard(request);
     }
     // What an I/O handler does first: true when it may go on.
     bool BoardReadyNow() {
-        DriverRequest request{&context(), 5, 1, 0, nullptr};
+        DriverRequest request{&context(), kSingleRead, 1, 0, nullptr};
         return BoardReady(request);
     }
     // Brings the context to "running" and forgets what that logged.

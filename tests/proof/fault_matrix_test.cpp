@@ -218,7 +218,7 @@ protected:
     NuvResult Request(const Row& row) {
         value_.assign(16, 0xEE);
         if (row.target == Target::SBitGate) value_[2] = 1;  // set the bit
-        if (row.target == Target::CommCheck) return Call(2, nullptr);
+        if (row.target == Target::CommCheck) return Call(kCheckComm, nullptr);
         GateIo io{};
         switch (row.target) {
             case Target::RawInput: io = RawIo('I', 8, 8, value_.data()); break;

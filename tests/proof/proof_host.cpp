@@ -5,10 +5,10 @@ namespace rizuz::testing {
 void ProofTest::InitWith(const std::string& initFile, std::uint32_t timeoutTicks) {
     if (!initFile.empty()) scratch_.WriteFile("RIZUZ01.INT", initFile);
     DriverInfo info{};
-    ASSERT_EQ(Call(14, &info), kDone);
+    ASSERT_EQ(Call(kDriverInfo, &info), kDone);
     InitParams params{};
     params.timeoutTicks = timeoutTicks;
-    ASSERT_EQ(Call(1, &params, 1), kDone);
+    ASSERT_EQ(Call(kInitNuv, &params, 1), kDone);
 }
 
 HostGate ProofTest::DefineGate(const std::string& address, std::int32_t gateType) {
@@ -16,7 +16,7 @@ HostGate ProofTest::DefineGate(const std::string& address, std::int32_t gateType
     GateDefinition definition{};
     definition.address = gate.address.data();
     definition.gateType = gateType;
-    EXPECT_EQ(Call(3, &definition), kDone) << address << " as gate type " << gateType;
+    EXPECT_EQ(Call(kSingleParse, &definition), kDone) << address << " as gate type " << gateType;
     gate.locator = definition.locator;
     return gate;
 }
@@ -26,7 +26,7 @@ HostGate ProofTest::DefineBlock(const std::string& address, std::int32_t count) 
     GateDefinition definition{};
     definition.address = gate.address.data();
     definition.blockCount = count;
-    EXPECT_EQ(Call(4, &definition), kDone) << address << " as a block of " << count;
+    EXPECT_EQ(Call(kBlockParse, &definition), kDone) << address << " as a block of " << count;
     gate.locator = definition.locator;
     return gate;
 }

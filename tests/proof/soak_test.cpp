@@ -107,7 +107,7 @@ protected:
             out_[i] = softcard::OutputArea(kCard)[i] = Byte();
             in_[i] = softcard::InputArea(kCard)[i] = Byte();
         }
-        ASSERT_EQ(Call(2, nullptr), kDone);  // start the board once, report and all
+        ASSERT_EQ(Call(kCheckComm, nullptr), kDone);  // start the board once, report and all
     }
 
     // ---- random choices --------------------------------------------------
@@ -360,7 +360,7 @@ protected:
         std::memset(value.data(), 0xEE, 4);
         GateIo io = IoFor(gate, value.data());
         ClearMessages();
-        ASSERT_EQ(Call(5, &io), kDone) << operation_;
+        ASSERT_EQ(Call(kSingleRead, &io), kDone) << operation_;
         ASSERT_TRUE(value.Intact()) << operation_;
         ASSERT_TRUE(Messages().empty()) << operation_ << ": " << Messages().front();
         const auto fromModel = DecodeSingle(s, ModelArea(s.area) + s.byteOffset);
@@ -390,7 +390,7 @@ protected:
 
         GateIo io = IoFor(gate, value.data());
         ClearMessages();
-        ASSERT_EQ(Call(7, &io), kDone) << operation_;
+        ASSERT_EQ(Call(kSingleWrite, &io), kDone) << operation_;
         ASSERT_TRUE(Messages().empty()) << operation_ << ": " << Messages().front();
         ASSERT_TRUE(value.Intact()) << operation_;
         ASSERT_EQ(io.count, 1) << operation_;
@@ -413,7 +413,7 @@ protected:
         GuardedBytes value(block ? 512 : 4);
         GateIo io = IoFor(gate, value.data());
         ClearMessages();
-        ASSERT_EQ(Call(block ? 10 : 7, &io), kRefused) << operation_;
+        ASSERT_EQ(Call(block ? kBlockWrite : kSingleWrite, &io), kRefused) << operation_;
         ASSERT_TRUE(Messages().empty()) << operation_;
         ASSERT_TRUE(CardMatchesModel());
     }
@@ -430,7 +430,7 @@ protected:
         std::memset(value.data(), 0xEE, value.size());
         GateIo io = IoFor(gate, value.data());
         ClearMessages();
-        ASSERT_EQ(Call(6, &io), kDone) << operation_;
+        ASSERT_EQ(Call(kBlockRead, &io), kDone) << operation_;
         ASSERT_TRUE(value.Intact()) << operation_;
         ASSERT_TRUE(Messages().empty()) << operation_ << ": " << Messages().front();
         const auto fromModel = DecodeBlock(s, ModelArea(s.area) + s.byteOffset);
@@ -459,7 +459,7 @@ protected:
 
         GateIo io = IoFor(gate, value.data());
         ClearMessages();
-        ASSERT_EQ(Call(10, &io), kDone) << operation_;
+        ASSERT_EQ(Call(kBlockWrite, &io), kDone) << operation_;
         ASSERT_TRUE(Messages().empty()) << operation_ << ": " << Messages().front();
         ASSERT_TRUE(value.Intact()) << operation_;
         ASSERT_EQ(0, std::memcmp(value.data(), written.data(), hostBytes)) << operation_ << ": host buffer changed";
@@ -503,13 +503,13 @@ protected:
         GateIo io = IoFor(gate, value.data());
         ClearMessages();
         if (tooLong) {
-            ASSERT_EQ(Call(7, &io), kRefused) << operation_;
+            ASSERT_EQ(Call(kSingleWrite, &io), kRefused) << operation_;
             ASSERT_EQ(Messages(), (std::vector<LoggedMessage>{
                                       {kEvent, "RIZUZ> Attempt to write a string longer than defined!"}}));
             ASSERT_TRUE(CardMatchesModel());
             return;
         }
-        ASSERT_EQ(Call(7, &io), kDone) << operation_;
+        ASSERT_EQ(Call(kSingleWrite, &io), kDone) << operation_;
         ASSERT_TRUE(Messages().empty()) << operation_ << ": " << Messages().front();
         ASSERT_TRUE(value.Intact()) << operation_;
         std::vector<std::uint8_t> card(s.length, 0);
@@ -524,7 +524,7 @@ protected:
             GuardedBytes got(s.length + 1);
             std::memset(got.data(), 0xEE, got.size());
             GateIo readIo = IoFor(reader, got.data());
-            ASSERT_EQ(Call(5, &readIo), kDone) << operation_;
+            ASSERT_EQ(Call(kSingleRead, &readIo), kDone) << operation_;
             ASSERT_TRUE(got.Intact()) << operation_;
             ASSERT_EQ(readIo.count, 1) << operation_;
             ASSERT_EQ(std::string(reinterpret_cast<const char*>(got.data())), text) << operation_;
@@ -539,7 +539,7 @@ protected:
         for (unsigned i = 0; i < count; ++i) value.data()[i] = Byte();
         GateIo io = RawIo(0, static_cast<std::int32_t>(offset), static_cast<std::int32_t>(count), value.data());
         ClearMessages();
-        ASSERT_EQ(Call(18, &io), kDone) << operation_;
+        ASSERT_EQ(Call(kRawWrite, &io), kDone) << operation_;
         ASSERT_TRUE(Messages().empty()) << operation_;
         ASSERT_TRUE(value.Intact()) << operation_;
         ModelWrite(offset, value.data(), count);
@@ -556,7 +556,7 @@ protected:
         GateIo io = RawIo(input ? 'I' : 0, static_cast<std::int32_t>(offset), static_cast<std::int32_t>(count),
                           value.data());
         ClearMessages();
-        ASSERT_EQ(Call(17, &io), kDone) << operation_;
+        ASSERT_EQ(Call(kRawRead, &io), kDone) << operation_;
         ASSERT_TRUE(value.Intact()) << operation_;
         const std::uint8_t* expected = (input ? in_.data() : out_.data()) + offset;
         ASSERT_EQ(Hex(value.data(), count), Hex(expected, count)) << operation_;

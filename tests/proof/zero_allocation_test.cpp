@@ -20,6 +20,7 @@
 
 #include "allocation_counter.hpp"
 #include "rizuz/card_library.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/host_log.hpp"
 #include "rizuz/nuv_main.hpp"
 #include "scratch_directory.hpp"
@@ -46,26 +47,13 @@ extern "C" int err(int msgClass, const char* format, ...) {
     return msgClass;
 }
 
-#define RIZUZ_WRAP_CARD_CALL(name, parameters, arguments)                      \
-    extern "C" CardCode RIZUZ_STDCALL __real_##name parameters;                \
-    extern "C" CardCode RIZUZ_STDCALL __wrap_##name parameters {               \
-        Outside outside(Owner::Card);                                          \
-        return __real_##name arguments;                                        \
+#define RIZUZ_WRAP_CARD_CALL(call, ordinal, pairs)                                                 \
+    extern "C" CardCode RIZUZ_STDCALL __real_Dev##call RIZUZ_CARD_CALL_PARAMETERS(pairs);          \
+    extern "C" CardCode RIZUZ_STDCALL __wrap_Dev##call RIZUZ_CARD_CALL_PARAMETERS(pairs) {         \
+        Outside outside(Owner::Card);                                                              \
+        return __real_Dev##call RIZUZ_CARD_CALL_ARGUMENTS(pairs);                                  \
     }
-RIZUZ_WRAP_CARD_CALL(DevOpenDriver, (std::uint16_t c), (c))
-RIZUZ_WRAP_CARD_CALL(DevCloseDriver, (std::uint16_t c), (c))
-RIZUZ_WRAP_CARD_CALL(DevGetBoardInfo, (std::uint16_t c, std::uint16_t s, void* b), (c, s, b))
-RIZUZ_WRAP_CARD_CALL(DevInitBoard, (std::uint16_t c, void* r), (c, r))
-RIZUZ_WRAP_CARD_CALL(DevExitBoard, (std::uint16_t c), (c))
-RIZUZ_WRAP_CARD_CALL(DevPutMessage, (std::uint16_t c, void* m, std::uint32_t t), (c, m, t))
-RIZUZ_WRAP_CARD_CALL(DevGetMessage, (std::uint16_t c, std::uint16_t s, void* m, std::uint32_t t), (c, s, m, t))
-RIZUZ_WRAP_CARD_CALL(DevGetInfo, (std::uint16_t c, std::uint16_t k, std::uint16_t s, void* b), (c, k, s, b))
-RIZUZ_WRAP_CARD_CALL(DevExchangeIO,
-                     (std::uint16_t c, std::uint16_t so, std::uint16_t ss, void* sd, std::uint16_t ro,
-                      std::uint16_t rs, void* rd, std::uint32_t t),
-                     (c, so, ss, sd, ro, rs, rd, t))
-RIZUZ_WRAP_CARD_CALL(DevReadSendData, (std::uint16_t c, std::uint16_t o, std::uint16_t s, void* b), (c, o, s, b))
-RIZUZ_WRAP_CARD_CALL(DevSetHostState, (std::uint16_t c, std::uint16_t m, std::uint32_t t), (c, m, t))
+RIZUZ_CARD_CALLS(RIZUZ_WRAP_CARD_CALL, RIZUZ_CARD_CALL_PAIR)
 #undef RIZUZ_WRAP_CARD_CALL
 
 #define RIZUZ_WRAP_FILE_CALL(result, name, parameters, arguments) \
@@ -116,7 +104,7 @@ protected:
         GateDefinition definition{};
         definition.address = gate.address.data();
         (gate.block ? definition.blockCount : definition.gateType) = gate.typeOrCount;
-        ASSERT_EQ(Call(gate.block ? 4 : 3, &definition), kDone) << gate.address;
+        ASSERT_EQ(Call(gate.block ? kBlockParse : kSingleParse, &definition), kDone) << gate.address;
         gate.locator = definition.locator;
         gate.value.assign(gate.block ? 512 : 96, 0);
     }
@@ -162,9 +150,9 @@ TEST_F(ZeroAllocation, AWholeSessionAllocatesNothingInsideTheDriver) {
     softcard::SetLoopback(1, true);
 
     DriverInfo info{};
-    ASSERT_EQ(Call(14, &info), kDone);
+    ASSERT_EQ(Call(kDriverInfo, &info), kDone);
     InitParams params{};
-    ASSERT_EQ(Call(1, &params), kDone);
+    ASSERT_EQ(Call(kInitNuv, &params), kDone);
     ASSERT_EQ(reinterpret_cast<DriverContext*>(block_)->card, 1) << "the init file was not read";
     const unsigned initFileAllocations = alloc::Current().fileLibrary;
 
@@ -183,12 +171,12 @@ TEST_F(ZeroAllocation, AWholeSessionAllocatesNothingInsideTheDriver) {
     Gate refused{"R9000", 0, false};
     GateDefinition bad{};
     bad.address = refused.address.data();
-    EXPECT_EQ(Call(3, &bad), kRefused);
+    EXPECT_EQ(Call(kSingleParse, &bad), kRefused);
 
     // A start-up that fails once, then every I/O function on every gate.
     softcard::FailCall(softcard::Call::InitBoard, -3);
-    EXPECT_EQ(Call(2, nullptr), kFailed);
-    EXPECT_EQ(Call(2, nullptr), kDone);
+    EXPECT_EQ(Call(kCheckComm, nullptr), kFailed);
+    EXPECT_EQ(Call(kCheckComm, nullptr), kDone);
     for (Gate& g : singles) {
         std::strcpy(reinterpret_cast<char*>(g.value.data()), "TEXT");
         Transfer(7, g);
@@ -212,9 +200,9 @@ TEST_F(ZeroAllocation, AWholeSessionAllocatesNothingInsideTheDriver) {
     EXPECT_EQ(Call(8, nullptr), kFailed);
 
     // Shut down, refused reads, and a new life as instance 2, which has no init file.
-    EXPECT_EQ(Call(11, nullptr), kDone);
+    EXPECT_EQ(Call(kEndNuv, nullptr), kDone);
     EXPECT_EQ(Transfer(5, singles[0]), kRefused);
-    ASSERT_EQ(Call(1, &params, 2), kDone);
+    ASSERT_EQ(Call(kInitNuv, &params, 2), kDone);
     EXPECT_EQ(Transfer(5, singles[1]), kDone);
 
     const alloc::Counts counts = alloc::Current();

@@ -8,6 +8,7 @@
 
 #include "recording_sink.hpp"
 #include "rizuz/host_log.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/nuv_main.hpp"
 #include "soft_card.hpp"
 
