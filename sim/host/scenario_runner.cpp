@@ -9,6 +9,7 @@
 #include "diag_command.hpp"
 #include "diag_read_check.hpp"
 #include "gate_footprint.hpp"
+#include "host_gate.hpp"
 #include "rizuz/memory_type.hpp"
 #include "names.hpp"
 #include "overloaded.hpp"
@@ -18,17 +19,14 @@ namespace nuvhost {
 
 namespace {
 
-constexpr std::int32_t kInputSelector = 'I';   // raw transfers: 'I' selects the input area
-constexpr std::int32_t kOutputSelector = 'O';  // any other value the output area
+using hostemu::kInputSelector;   // raw transfers: 'I' selects the input area
+using hostemu::kOutputSelector;  // any other value the output area
 constexpr std::size_t kBannerLimit = 1024;
 
-// A gate or block as the host keeps it: its address text (which the driver
-// upper-cases in place), the locator the definition returned, and its value.
-struct HostGate {
-    bool block = false;
-    std::vector<char> address;
-    std::int32_t count = 1;
-    rizuz::GateLocator locator{};
+// A gate or block as the host keeps it (its address text, which the driver
+// upper-cases in place, the locator the definition returned), and what the
+// scenario knows of it.
+struct HostGate : hostemu::HostGate {
     bool accepted = false;
     int definedAt = 0;
     ValueShape readShape;
@@ -36,11 +34,8 @@ struct HostGate {
     std::vector<std::uint8_t> value;
 };
 
-std::vector<char> AddressBuffer(const std::string& address) {
-    std::vector<char> buffer(address.begin(), address.end());
-    buffer.resize(address.size() + 16, '\0');  // the driver may look a little past the end of a short address
-    return buffer;
-}
+// The driver may look a little past the end of a short address.
+constexpr std::size_t kAddressSlack = 16;
 
 std::string LocatorText(const rizuz::GateLocator& l) {
     return "locator slave " + std::to_string(l.slave) + ", typeWord " + Hex(static_cast<std::uint32_t>(l.typeWord), 8) +
@@ -152,22 +147,14 @@ private:
     Outcome Define(const std::string& name, bool block, const std::string& address, std::int32_t gateTypeOrCount,
                    const Step& step) {
         HostGate gate;
-        gate.block = block;
-        gate.address = AddressBuffer(address);
-        gate.count = block ? gateTypeOrCount : 1;
+        static_cast<hostemu::HostGate&>(gate) = hostemu::MakeGate(address, block, gateTypeOrCount, kAddressSlack);
         gate.definedAt = step.line;
         gate.readShape = block ? ShapeOfBlock(address, gateTypeOrCount, Direction::Read) : ShapeOfGate(gateTypeOrCount);
         gate.writeShape = block ? ShapeOfBlock(address, gateTypeOrCount, Direction::Write) : gate.readShape;
         gate.value.assign(std::max(BufferSize(gate.readShape), BufferSize(gate.writeShape)), 0);
 
-        rizuz::GateDefinition definition{};
-        definition.address = gate.address.data();
-        if (block) {
-            definition.blockCount = gateTypeOrCount;
-        } else {
-            definition.gateType = gateTypeOrCount;
-        }
-        const std::uint32_t function = block ? rizuz::kBlockParse : rizuz::kSingleParse;
+        rizuz::GateDefinition definition = hostemu::DefinitionFor(gate, block ? 0 : gateTypeOrCount);
+        const std::uint32_t function = hostemu::DefineFunction(gate);
         const std::int32_t result = host_.Call(function, &definition);
         gate.locator = definition.locator;
         gate.accepted = result == 0;

@@ -17,6 +17,7 @@
 #include "card_library_binding.hpp"
 #include "diag_read_check.hpp"
 #include "driver_host.hpp"
+#include "host_gate.hpp"
 #include "names.hpp"
 #include "scenario_parser.hpp"
 #include "scenario_runner.hpp"
@@ -70,8 +71,7 @@ std::string Clock(std::chrono::system_clock::time_point at) {
 
 struct Watched {
     WatchItem item;
-    std::vector<char> address;
-    rizuz::GateLocator locator{};
+    hostemu::HostGate gate;  // address text and locator, as the host keeps them
     ValueShape shape;
     std::vector<std::uint8_t> buffer;
     std::string shown;      // the last value shown
@@ -147,14 +147,12 @@ public:
                                                 : std::vector<std::int32_t>(std::begin(kTypePreference), std::end(kTypePreference));
             std::int32_t result = 1;
             for (const std::int32_t t : types) {
-                g.address.assign(g.item.address.begin(), g.item.address.end());
-                g.address.resize(g.item.address.size() + 16, '\0');
-                rizuz::GateDefinition definition{};
-                definition.address = g.address.data();
-                (g.item.block ? definition.blockCount : definition.gateType) = t;
-                result = host_.Call(g.item.block ? rizuz::kBlockParse : rizuz::kSingleParse, &definition);
+                // The driver may look a little past the end of a short address.
+                g.gate = hostemu::MakeGate(g.item.address, g.item.block, t, 16);
+                rizuz::GateDefinition definition = hostemu::DefinitionFor(g.gate, g.item.block ? 0 : t);
+                result = host_.Call(hostemu::DefineFunction(g.gate), &definition);
                 if (result != 0) continue;
-                g.locator = definition.locator;
+                g.gate.locator = definition.locator;
                 g.shape = g.item.block ? ShapeOfBlock(g.item.address, t, Direction::Read) : ShapeOfGate(t);
                 if (!g.item.block) g.item.gateType = t;
                 break;
@@ -174,11 +172,8 @@ public:
     void Poll() {
         const auto now = std::chrono::system_clock::now();
         for (Watched& g : gates_) {
-            rizuz::GateIo io{};
-            io.address = g.address.data();
-            io.locator = g.locator;
+            rizuz::GateIo io = hostemu::IoFor(g.gate, g.buffer.data());
             io.count = g.item.count;
-            io.value = g.buffer.data();
             const std::uint32_t function = g.item.block ? rizuz::kBlockRead : rizuz::kSingleRead;
             const std::int32_t result = host_.Call(function, &io);
             g.note.clear();
@@ -413,7 +408,7 @@ int WatchCommand(const CommandLine& line) {
         return 1;
     }
     std::vector<Watched> gates;
-    for (WatchItem& item : items) gates.push_back(Watched{std::move(item), {}, {}, {}, {}, {}, {}, {}});
+    for (WatchItem& item : items) gates.push_back(Watched{std::move(item), {}, {}, {}, {}, {}, {}});
     Watch watch(host, std::move(gates), terminal, messages);
     if (!watch.Define()) return 1;
 

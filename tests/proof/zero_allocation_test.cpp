@@ -23,7 +23,9 @@
 #include "rizuz/functions.hpp"
 #include "rizuz/host_log.hpp"
 #include "rizuz/nuv_main.hpp"
-#include "scratch_directory.hpp"
+#include "host_context.hpp"
+#include "host_gate.hpp"
+#include "scratch_folder.hpp"
 #include "soft_card.hpp"
 
 namespace alloc = rizuz::testing::allocations;
@@ -80,55 +82,46 @@ protected:
     void SetUp() override {
         softcard::Reset();
         softcard::SetCallLog(false);  // the card's log is the card's business; keep it quiet
-        std::memset(block_, 0, sizeof block_);
+        host_.Clear();
         alloc::Reset();
     }
 
     NuvResult Call(std::uint32_t function, void* params, std::int32_t instance = 1) {
-        DriverRequest request{reinterpret_cast<DriverContext*>(block_), function, instance, 0, params};
         alloc::InDriver inside;
-        return NuvMain(&request);
+        return host_.Call(function, params, instance);
     }
 
-    struct Gate {
-        Gate(std::string text, std::int32_t typeOrCountOf, bool isBlock)
-            : address(std::move(text)), typeOrCount(typeOrCountOf), block(isBlock) {}
-        std::string address;
-        std::int32_t typeOrCount;
-        bool block;
-        GateLocator locator{};
+    // A gate or block as the host keeps it, with its value buffer.
+    struct Gate : hostemu::HostGate {
+        Gate(const std::string& text, std::int32_t typeOrCount, bool isBlock)
+            : HostGate(hostemu::MakeGate(text, isBlock, typeOrCount)), gateType(isBlock ? 0 : typeOrCount) {}
+        std::int32_t gateType;
         std::vector<std::uint8_t> value;
     };
 
     void Define(Gate& gate) {
-        GateDefinition definition{};
-        definition.address = gate.address.data();
-        (gate.block ? definition.blockCount : definition.gateType) = gate.typeOrCount;
-        ASSERT_EQ(Call(gate.block ? kBlockParse : kSingleParse, &definition), kDone) << gate.address;
-        gate.locator = definition.locator;
+        NuvResult result = kFailed;
+        {
+            alloc::InDriver inside;
+            result = hostemu::Define(host_, gate, gate.gateType);
+        }
+        ASSERT_EQ(result, kDone) << gate.address;
         gate.value.assign(gate.block ? 512 : 96, 0);
     }
 
     NuvResult Transfer(std::uint32_t function, Gate& gate) {
-        GateIo io{};
-        io.address = gate.address.data();
-        io.locator = gate.locator;
-        io.count = gate.block ? gate.typeOrCount : 1;
-        io.value = gate.value.data();
+        GateIo io = hostemu::IoFor(gate, gate.value.data());
         return Call(function, &io);
     }
 
     NuvResult Raw(std::uint32_t function, std::int32_t selector, std::int32_t count) {
-        GateIo io{};
-        io.locator = {0, selector, 16, -1, 0};
-        io.count = count;
-        io.value = raw_;
+        GateIo io = hostemu::RawIo(selector, 16, count, raw_);
         return Call(function, &io);
     }
 
-    alignas(8) unsigned char block_[kContextSize];
+    hostemu::HostContext host_{&NuvMain};
     std::uint8_t raw_[512] = {};
-    ScratchDirectory scratch_;
+    hostemu::ScratchDirectory scratch_{"rizuz-proof"};
 };
 
 TEST_F(ZeroAllocation, TheCounterSeesAllocationsAndWhoseTheyAre) {
@@ -146,14 +139,14 @@ TEST_F(ZeroAllocation, TheCounterSeesAllocationsAndWhoseTheyAre) {
 }
 
 TEST_F(ZeroAllocation, AWholeSessionAllocatesNothingInsideTheDriver) {
-    scratch_.WriteFile("RIZUZ01.INT", "; soft card board 1\nCARD = 1\nSWAP = 1\nCONVERT = 1\n");
+    ASSERT_TRUE(scratch_.WriteFile("RIZUZ01.INT", "; soft card board 1\nCARD = 1\nSWAP = 1\nCONVERT = 1\n"));
     softcard::SetLoopback(1, true);
 
     DriverInfo info{};
     ASSERT_EQ(Call(kDriverInfo, &info), kDone);
     InitParams params{};
     ASSERT_EQ(Call(kInitNuv, &params), kDone);
-    ASSERT_EQ(reinterpret_cast<DriverContext*>(block_)->card, 1) << "the init file was not read";
+    ASSERT_EQ(host_.context()->card, 1) << "the init file was not read";
     const unsigned initFileAllocations = alloc::Current().fileLibrary;
 
     std::vector<Gate> singles = {
@@ -179,31 +172,31 @@ TEST_F(ZeroAllocation, AWholeSessionAllocatesNothingInsideTheDriver) {
     EXPECT_EQ(Call(kCheckComm, nullptr), kDone);
     for (Gate& g : singles) {
         std::strcpy(reinterpret_cast<char*>(g.value.data()), "TEXT");
-        Transfer(7, g);
-        EXPECT_EQ(Transfer(5, g), kDone) << g.address;
+        Transfer(kSingleWrite, g);
+        EXPECT_EQ(Transfer(kSingleRead, g), kDone) << g.address;
     }
     for (Gate& g : blocks) {
-        Transfer(10, g);
-        EXPECT_EQ(Transfer(6, g), kDone) << g.address;
+        Transfer(kBlockWrite, g);
+        EXPECT_EQ(Transfer(kBlockRead, g), kDone) << g.address;
     }
-    EXPECT_EQ(Raw(18, 0, 512), kDone);
-    EXPECT_EQ(Raw(18, 'I', 512), kRefused);
-    EXPECT_EQ(Raw(17, 'I', 512), kDone);
-    EXPECT_EQ(Raw(17, 0, 512), kDone);
+    EXPECT_EQ(Raw(kRawWrite, 0, 512), kDone);
+    EXPECT_EQ(Raw(kRawWrite, 'I', 512), kRefused);
+    EXPECT_EQ(Raw(kRawRead, 'I', 512), kDone);
+    EXPECT_EQ(Raw(kRawRead, 0, 512), kDone);
 
     // Failures with their messages.
     softcard::FailCall(softcard::Call::ExchangeIO, -5);
-    EXPECT_EQ(Transfer(6, blocks[0]), kFailed);
+    EXPECT_EQ(Transfer(kBlockRead, blocks[0]), kFailed);
     softcard::FailCall(softcard::Call::PutMessage, -5);
-    EXPECT_EQ(Transfer(5, singles[13]), kFailed);
+    EXPECT_EQ(Transfer(kSingleRead, singles[13]), kFailed);
     EXPECT_EQ(Call(0, nullptr), kFailed);
     EXPECT_EQ(Call(8, nullptr), kFailed);
 
     // Shut down, refused reads, and a new life as instance 2, which has no init file.
     EXPECT_EQ(Call(kEndNuv, nullptr), kDone);
-    EXPECT_EQ(Transfer(5, singles[0]), kRefused);
+    EXPECT_EQ(Transfer(kSingleRead, singles[0]), kRefused);
     ASSERT_EQ(Call(kInitNuv, &params, 2), kDone);
-    EXPECT_EQ(Transfer(5, singles[1]), kDone);
+    EXPECT_EQ(Transfer(kSingleRead, singles[1]), kDone);
 
     const alloc::Counts counts = alloc::Current();
     EXPECT_EQ(counts.driver, 0u) << "the driver allocated from the heap";
