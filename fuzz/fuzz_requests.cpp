@@ -39,14 +39,14 @@ constexpr std::size_t kLargestHostBuffer = std::size_t{1} << 18;
 constexpr unsigned kMaxCommands = 96;
 constexpr std::size_t kMaxDefinedGates = 8;
 
-struct DefinedGate {
-    std::string text;
-    GateLocator locator;
-    bool block;
-    std::int32_t count;
-};
+// A gate the driver accepted, as the host keeps it.
+using hostemu::HostGate;
 
-bool IsIoFunction(std::uint32_t f) { return f == 2 || f == 5 || f == 6 || f == 7 || f == 10 || f == 17 || f == 18; }
+bool IsIoFunction(std::uint32_t f) {
+    using namespace rizuz;
+    return f == kCheckComm || f == kSingleRead || f == kBlockRead || f == kSingleWrite || f == kBlockWrite ||
+           f == kRawRead || f == kRawWrite;
+}
 
 bool IsStringAddress(const char* address) { return address[0] != '\0' && address[1] == 'S'; }
 
@@ -97,7 +97,7 @@ public:
 private:
     fuzz::Input& in_;
     fuzz::HostContext host_;
-    std::vector<DefinedGate> gates_;
+    std::vector<HostGate> gates_;
     std::size_t nextGate_ = 0;
 
     DriverContext& context() { return host_.context(); }
@@ -246,8 +246,8 @@ private:
         FUZZ_REQUIRE(text->Intact() && definition.Intact() && host_.Intact());
         FUZZ_REQUIRE(fuzz::CardCallTotal() == calls);
         if (result != rizuz::kDone) return;
-        DefinedGate gate{reinterpret_cast<const char*>(text->data()), definition->locator, function == rizuz::kBlockParse,
-                         function == rizuz::kBlockParse ? blockCount : 1};
+        const bool block = function == rizuz::kBlockParse;
+        HostGate gate{reinterpret_cast<const char*>(text->data()), definition->locator, block ? blockCount : 1, block};
         if (gates_.size() < kMaxDefinedGates) {
             gates_.push_back(gate);
         } else {
@@ -270,16 +270,16 @@ private:
     void DrawTransfer(std::uint32_t function, GateLocator& locator, std::int32_t& count, std::string& address) {
         const unsigned mode = in_.Byte() % 4;
         if (function == rizuz::kRawRead || function == rizuz::kRawWrite) {
-            static constexpr std::int32_t kSelectors[] = {0x49, 0, 0x20052, 0x20053};
+            static constexpr std::int32_t kSelectors[] = {hostemu::kInputSelector, 0, 0x20052, 0x20053};
             const unsigned pick = in_.Byte() % 5;
             locator = {0, pick < 4 ? kSelectors[pick] : in_.I32(), in_.U16(), -1, in_.I32()};
             count = static_cast<std::int16_t>(in_.U16());
             return;
         }
         if (mode < 3 && !gates_.empty()) {
-            const DefinedGate& gate = gates_[in_.Byte() % gates_.size()];
+            const HostGate& gate = gates_[in_.Byte() % gates_.size()];
             locator = gate.locator;
-            address = gate.text;
+            address = gate.address;
             count = (function == rizuz::kBlockRead || function == rizuz::kBlockWrite) ? gate.count : 1;
             if (mode == 2) {  // one word changed
                 std::int32_t* words[] = {&locator.slave, &locator.typeWord, &locator.offset, &locator.bit,

@@ -11,6 +11,7 @@
 
 #include "guarded.hpp"
 #include "host_context.hpp"
+#include "host_gate.hpp"
 #include "rizuz/nuv_main.hpp"
 #include "rizuz/functions.hpp"
 #include "rizuz/records.hpp"
