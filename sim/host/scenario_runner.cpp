@@ -12,6 +12,7 @@
 #include "host_gate.hpp"
 #include "rizuz/memory_type.hpp"
 #include "names.hpp"
+#include "request_format.hpp"
 #include "overloaded.hpp"
 #include "text.hpp"
 
@@ -21,7 +22,6 @@ namespace {
 
 using hostemu::kInputSelector;   // raw transfers: 'I' selects the input area
 using hostemu::kOutputSelector;  // any other value the output area
-constexpr std::size_t kBannerLimit = 1024;
 
 // A gate or block as the host keeps it (its address text, which the driver
 // upper-cases in place, the locator the definition returned), and what the
@@ -36,12 +36,6 @@ struct HostGate : hostemu::HostGate {
 
 // The driver may look a little past the end of a short address.
 constexpr std::size_t kAddressSlack = 16;
-
-std::string LocatorText(const rizuz::GateLocator& l) {
-    return "locator slave " + std::to_string(l.slave) + ", typeWord " + Hex(static_cast<std::uint32_t>(l.typeWord), 8) +
-           ", offset " + std::to_string(l.offset) + ", bit " + std::to_string(l.bit) + ", width " +
-           std::to_string(l.width);
-}
 
 // What one request did, for the expectations to look at.
 struct Outcome {
@@ -104,9 +98,7 @@ private:
 
     // Prints the result line of a request; `detail` is its decoded value or locator.
     void Report(std::uint32_t function, std::int32_t result, const std::string& detail) {
-        out_ << "  => " << FunctionName(function) << " (" << function << "): " << result << " " << ResultName(result);
-        if (!detail.empty()) out_ << "; " << detail;
-        out_ << "\n";
+        out_ << ResultLine(function, result, detail) << "\n";
         StepRecord& record = summary_.steps.back();
         record.function = function;
         record.result = result;
@@ -185,13 +177,6 @@ private:
         io.count = gate.count;
         io.value = gate.value.data();
         return io;
-    }
-
-    std::string ValueText(const ValueShape& shape, const Value& value, std::span<const std::uint8_t> buffer) {
-        std::string text = "value " + Show(shape, value);
-        const std::string raw = ShowBuffer(shape, buffer);
-        if (!raw.empty()) text += " (" + raw + ")";
-        return text;
     }
 
     Outcome Send(const ReadRequest& read, const Step& step) {
@@ -366,41 +351,6 @@ private:
 };
 
 }  // namespace
-
-std::string FormatMessage(const HostMessage& message) {
-    char cls[16];
-    std::snprintf(cls, sizeof cls, "[%2d] ", message.msgClass);
-    return cls + message.text;
-}
-
-std::vector<std::string> BannerLines(const char* banner) {
-    std::vector<std::string> lines(1);
-    for (std::size_t i = 0; i < kBannerLimit && banner[i] != '\0'; ++i) {
-        const auto c = static_cast<unsigned char>(banner[i]);
-        switch (c) {
-            case '\r': break;
-            case '\n': lines.emplace_back(); break;
-            case 0xDA: lines.back() += "\u250C"; break;
-            case 0xBF: lines.back() += "\u2510"; break;
-            case 0xC0: lines.back() += "\u2514"; break;
-            case 0xD9: lines.back() += "\u2518"; break;
-            case 0xC4: lines.back() += "\u2500"; break;
-            case 0xB3: lines.back() += "\u2502"; break;
-            default:
-                if (c >= 0x20 && c < 0x7F) {
-                    lines.back() += static_cast<char>(c);
-                } else {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(c));
-                    lines.back() += escape;
-                }
-        }
-    }
-    // Drop the empty lines the banner's CR LF pairs leave at its ends.
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    if (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
-    return lines;
-}
 
 RunSummary RunScenario(const Scenario& scenario, DriverHost& host, std::ostream& out) {
     return Runner(scenario, host, out).Run();
