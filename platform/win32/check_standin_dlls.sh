@@ -5,7 +5,8 @@
 #     at exactly the ordinals rizuz.dll imports them by, and nothing else
 #     below ordinal 100 (the control API for nuvhost.exe lies above);
 #   PALKIT.dll exports err by name;
-#   nuvhost.exe imports both and not the driver, which it loads at run time;
+#   nuvhost.exe imports both (the soft card delay-loaded) and not the driver,
+#     which it loads at run time;
 #   none of them needs a MinGW runtime DLL.
 # The card calls come as "ordinal name,..." from the build's card call list.
 set -euo pipefail
@@ -30,7 +31,17 @@ exports "$softcard" | awk '$1 >= 100 {print $2}' | grep -q '^_ZN8softcard9InputA
 exports "$palkit" | awk '{print $2}' | grep -qx err || fail "PALKIT.dll does not export err by name"
 
 dlls=$("$objdump" -p "$nuvhost" | awk '/DLL Name:/ {print $3}')
-grep -qx CIF95DLL.dll <<<"$dlls" || fail "nuvhost.exe does not import CIF95DLL.dll"
+# nuvhost.exe delay-loads the soft card (its control API): MinGW's ld leaves
+# the header's delay import entry empty, so objdump -p does not list it; the
+# delay-load descriptor in the symbol table and the DLL's name in the file
+# show it.
+nm=${objdump%objdump}nm
+delay_loads_card() {
+  local symbols
+  symbols=$("$nm" "$nuvhost")
+  grep -q '__DELAY_IMPORT_DESCRIPTOR_.*CIF95DLL' <<<"$symbols" && grep -aq 'CIF95DLL\.dll' "$nuvhost"
+}
+grep -qx CIF95DLL.dll <<<"$dlls" || delay_loads_card || fail "nuvhost.exe does not import CIF95DLL.dll"
 grep -qx PALKIT.dll <<<"$dlls" || fail "nuvhost.exe does not import PALKIT.dll"
 if grep -qix rizuz.dll <<<"$dlls"; then fail "nuvhost.exe imports rizuz.dll; it must load it at run time"; fi
 for binary in "$softcard" "$palkit" "$nuvhost"; do
