@@ -65,7 +65,7 @@ for step in scripts/test.d/*.sh; do
   echo "=== $name ==="
   bash "$step" | tee "build/test-step-$name.log"
   # The format verdict and the coverage figures go into the summary too.
-  while IFS= read -r line; do summary+=("$line"); done < <(grep -E '^(format|coverage) ' "build/test-step-$name.log" || true)
+  while IFS= read -r line; do summary+=("$line"); done < <(grep -E '^(format|coverage)[: ]' "build/test-step-$name.log" || true)
 done
 echo "=== summary ==="
 printf '%s\n' "${summary[@]}"
