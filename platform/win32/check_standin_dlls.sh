@@ -5,8 +5,8 @@
 #     at exactly the ordinals rizuz.dll imports them by, and nothing else
 #     below ordinal 100 (the control API for nuvhost.exe lies above);
 #   PALKIT.dll exports err by name;
-#   nuvhost.exe imports both (the soft card delay-loaded) and not the driver,
-#     which it loads at run time;
+#   nuvhost.exe imports PALKIT.dll, and binds CIF95DLL.dll (delay-loaded) and
+#     the driver at run time;
 #   none of them needs a MinGW runtime DLL.
 # The card calls come as "ordinal name,..." from the build's card call list.
 set -euo pipefail
@@ -31,17 +31,10 @@ exports "$softcard" | awk '$1 >= 100 {print $2}' | grep -q '^_ZN8softcard9InputA
 exports "$palkit" | awk '{print $2}' | grep -qx err || fail "PALKIT.dll does not export err by name"
 
 dlls=$("$objdump" -p "$nuvhost" | awk '/DLL Name:/ {print $3}')
-# nuvhost.exe delay-loads the soft card (its control API): MinGW's ld leaves
-# the header's delay import entry empty, so objdump -p does not list it; the
-# delay-load descriptor in the symbol table and the DLL's name in the file
-# show it.
-nm=${objdump%objdump}nm
-delay_loads_card() {
-  local symbols
-  symbols=$("$nm" "$nuvhost")
-  grep -q '__DELAY_IMPORT_DESCRIPTOR_.*CIF95DLL' <<<"$symbols" && grep -aq 'CIF95DLL\.dll' "$nuvhost"
-}
-grep -qx CIF95DLL.dll <<<"$dlls" || delay_loads_card || fail "nuvhost.exe does not import CIF95DLL.dll"
+# The card library is bound at run time (delay-loaded), so that --card can put
+# a real CIF95DLL.dll, without the soft card's control API, in its place.
+if grep -qix CIF95DLL.dll <<<"$dlls"; then fail "nuvhost.exe imports CIF95DLL.dll at load time; it must bind it at run time"; fi
+grep -aq 'CIF95DLL.dll' "$nuvhost" || fail "nuvhost.exe does not name CIF95DLL.dll for its delayed import"
 grep -qx PALKIT.dll <<<"$dlls" || fail "nuvhost.exe does not import PALKIT.dll"
 if grep -qix rizuz.dll <<<"$dlls"; then fail "nuvhost.exe imports rizuz.dll; it must load it at run time"; fi
 for binary in "$softcard" "$palkit" "$nuvhost"; do
@@ -49,4 +42,4 @@ for binary in "$softcard" "$palkit" "$nuvhost"; do
     fail "$binary needs a MinGW runtime DLL"
   fi
 done
-echo "OK: CIF95DLL.dll exports the eleven card calls at their ordinals; PALKIT.dll exports err; nuvhost.exe imports both"
+echo "OK: CIF95DLL.dll exports the eleven card calls at their ordinals; PALKIT.dll exports err; nuvhost.exe imports PALKIT.dll and binds CIF95DLL.dll at run time"

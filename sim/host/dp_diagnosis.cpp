@@ -52,7 +52,7 @@ constexpr StatusBit kStationStatus[3][8] = {
 constexpr const char* kSetBy[] = {"  (set by the slave)", "  (set by the master)", "  (reserved: should be 0)", ""};
 
 bool Bit(std::span<const std::uint8_t> bytes, std::size_t byte, unsigned bit) {
-    return byte < bytes.size() && ((bytes[byte] >> bit) & 1u) != 0;
+    return byte < bytes.size() && ((unsigned{bytes[byte]} >> bit) & 1u) != 0;
 }
 
 // Station status: the set bits explained, the clear ones listed.

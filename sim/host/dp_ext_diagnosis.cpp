@@ -131,7 +131,7 @@ private:
         std::vector<unsigned> modules;
         for (std::size_t i = 1; i < length; ++i) {
             for (unsigned bit = 0; bit < 8; ++bit) {
-                if ((bytes_[at + i] >> bit) & 1u) modules.push_back(static_cast<unsigned>((i - 1) * 8 + bit));
+                if ((unsigned{bytes_[at + i]} >> bit) & 1u) modules.push_back(static_cast<unsigned>((i - 1) * 8 + bit));
             }
         }
         std::string text = "identifier-related (" + BytesOf(at, length) + "): ";
@@ -196,7 +196,7 @@ private:
         std::vector<unsigned> byState[4];
         for (std::size_t i = 0; i < data.size(); ++i) {
             for (unsigned pair = 0; pair < 4; ++pair) {
-                byState[(data[i] >> (2 * pair)) & 3u].push_back(static_cast<unsigned>(i * 4 + pair));
+                byState[(unsigned{data[i]} >> (2 * pair)) & 3u].push_back(static_cast<unsigned>(i * 4 + pair));
             }
         }
         for (unsigned state = 0; state < 4; ++state) {
