@@ -16,9 +16,9 @@
 #include "host_context.hpp"
 #include "host_gate.hpp"
 #include "rizuz/card_library.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/host_log.hpp"
 #include "rizuz/memory_type.hpp"
-#include "rizuz/functions.hpp"
 #include "rizuz/nuv_main.hpp"
 #include "soft_card.hpp"
 
@@ -53,7 +53,7 @@ public:
         DriverInfo info{};
         Call(kDriverInfo, &info);
         InitParams params{};
-        Call(kInitNuv, &params);  // no init file here: card 0, no swapping, no conversion
+        Call(kInitNuv, &params);    // no init file here: card 0, no swapping, no conversion
         Call(kCheckComm, nullptr);  // the start-up, report and all, once
     }
 
@@ -113,8 +113,8 @@ void Parse(benchmark::State& state, const char* address, std::int32_t gateType) 
     Measure(state, [&] { return TheHost().Call(kSingleParse, &definition); });
 }
 
-void Transfer(benchmark::State& state, std::uint32_t function, const std::string& address,
-              std::int32_t gateTypeOrCount, bool block, bool swapAndConvert) {
+void Transfer(benchmark::State& state, std::uint32_t function, const std::string& address, std::int32_t gateTypeOrCount,
+              bool block, bool swapAndConvert) {
     TheHost().Configure(swapAndConvert);
     const Gate gate(address, gateTypeOrCount, block);
     if (!gate.accepted()) return state.SkipWithError("the gate is not accepted");
@@ -253,9 +253,8 @@ void Register() {
             benchmark::RegisterBenchmark((write + " [floor]").c_str(), FloorWrite, kAt, size);
         }
         const std::string bit = std::string("write/bit 3 of type6/") + kSetting[setting];
-        benchmark::RegisterBenchmark(bit.c_str(), [=](benchmark::State& s) {
-            Transfer(s, kSingleWrite, "S60163", 6, false, on);
-        });
+        benchmark::RegisterBenchmark(bit.c_str(),
+                                     [=](benchmark::State& s) { Transfer(s, kSingleWrite, "S60163", 6, false, on); });
         benchmark::RegisterBenchmark((bit + " [floor]").c_str(), FloorBitWrite, kAt);
 
         for (unsigned m = 1; m <= 8; ++m) {
@@ -264,13 +263,11 @@ void Register() {
             const std::string block = std::to_string(m) + "000";
             const std::string read = "block read 512/" + type;
             const std::string write = "block write 512/" + type;
-            benchmark::RegisterBenchmark(read.c_str(), [=](benchmark::State& s) {
-                Transfer(s, kBlockRead, "R" + block, count, true, on);
-            });
+            benchmark::RegisterBenchmark(
+                read.c_str(), [=](benchmark::State& s) { Transfer(s, kBlockRead, "R" + block, count, true, on); });
             benchmark::RegisterBenchmark((read + " [floor]").c_str(), FloorRead, 0, kBlock);
-            benchmark::RegisterBenchmark(write.c_str(), [=](benchmark::State& s) {
-                Transfer(s, kBlockWrite, "S" + block, count, true, on);
-            });
+            benchmark::RegisterBenchmark(
+                write.c_str(), [=](benchmark::State& s) { Transfer(s, kBlockWrite, "S" + block, count, true, on); });
             benchmark::RegisterBenchmark((write + " [floor]").c_str(), FloorWrite, 0, kBlock);
         }
     }
@@ -282,9 +279,8 @@ void Register() {
     benchmark::RegisterBenchmark("raw write 512", Raw, kRawWrite, 0);
     benchmark::RegisterBenchmark("raw write 512 [floor]", FloorWrite, 0, kBlock);
 
-    benchmark::RegisterBenchmark("diag read/D00310", [](benchmark::State& s) {
-        Transfer(s, kSingleRead, "D00310", 0, false, false);
-    });
+    benchmark::RegisterBenchmark("diag read/D00310",
+                                 [](benchmark::State& s) { Transfer(s, kSingleRead, "D00310", 0, false, false); });
     benchmark::RegisterBenchmark("diag read/D00310 [floor]", FloorDiag, 3, 10);
 }
 

@@ -91,8 +91,8 @@ void CheckAccepted(bool block, const std::string& text, std::int32_t gateType, s
         } else {
             FUZZ_REQUIRE(l.width == rizuz::TypeBits[m]);
             const std::int32_t maxBit = (m == rizuz::kSigned8 || m == rizuz::kUnsigned8) ? 7
-                                        : rizuz::TypeSize[m] == 4                          ? -1
-                                                                                           : 15;
+                                        : rizuz::TypeSize[m] == 4                        ? -1
+                                                                                         : 15;
             FUZZ_REQUIRE(l.bit == -1 || (l.bit >= 0 && l.bit <= maxBit));
         }
         if (block) FUZZ_REQUIRE(static_cast<std::int64_t>(rizuz::TypeSize[m]) * blockCount <= 512);

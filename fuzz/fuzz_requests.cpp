@@ -21,9 +21,9 @@
 #include <cstring>
 #include <vector>
 
+#include "dp_master.hpp"
 #include "harness.hpp"
 #include "rizuz/memory_type.hpp"
-#include "dp_master.hpp"
 #include "soft_card.hpp"
 
 namespace {
@@ -59,20 +59,16 @@ std::size_t HostValueSize(std::uint32_t function, const GateIo& io, std::size_t 
     switch (function) {
         case rizuz::kSingleRead:
             return !diag && IsStringAddress(io.address) ? fuzz::HostStringLength(io.address) + 1u : 4u;
-        case rizuz::kSingleWrite:
-            return !diag && IsStringAddress(io.address) ? hostStringSize : 4u;
-        case rizuz::kBlockRead:
-            return diag ? Positive(io.count) : rizuz::TypeSizeOf(m) * Positive(io.count);
+        case rizuz::kSingleWrite: return !diag && IsStringAddress(io.address) ? hostStringSize : 4u;
+        case rizuz::kBlockRead: return diag ? Positive(io.count) : rizuz::TypeSizeOf(m) * Positive(io.count);
         case rizuz::kBlockWrite:
             if (!diag && (m == rizuz::kSigned16 || m == rizuz::kUnsigned16) && io.locator.bit != -1) {
                 return (Positive(io.count) + 15) / 16 * 2;  // bit blocks: 16 values to a word
             }
             return diag ? Positive(io.count) : rizuz::TypeSizeOf(m) * Positive(io.count);
         case rizuz::kRawRead:
-        case rizuz::kRawWrite:
-            return Positive(io.count);
-        default:
-            return 0;
+        case rizuz::kRawWrite: return Positive(io.count);
+        default: return 0;
     }
 }
 
@@ -145,12 +141,12 @@ private:
             const std::string bytes = in_.Bytes(in_.U16() % (softcard::kMessageSize + 1));
             std::memcpy(message, bytes.data(), bytes.size());
         } else {
-            message[2] = static_cast<std::uint8_t>(38 + in_.Byte() % 8);                        // l
+            message[2] = static_cast<std::uint8_t>(38 + in_.Byte() % 8);                           // l
             message[3] = static_cast<std::uint8_t>(context().diagMessageNumber + in_.Byte() % 3);  // number
             message[4] = (in_.Byte() & 7) != 0 ? 66 : in_.Byte();                                  // a
             message[5] = (in_.Byte() & 7) != 0 ? 0 : in_.Byte();                                   // f
             message[6] = 66;
-            message[13] = in_.Byte();                                                               // DataCnt
+            message[13] = in_.Byte();                        // DataCnt
             const std::string diag = in_.Bytes(in_.Byte());  // fits behind the 16-byte head
             std::memcpy(message + 16, diag.data(), diag.size());
         }
@@ -173,8 +169,8 @@ private:
                 if (bytes.empty()) {
                     softcard::dp::RemoveSlave(card(), slave);
                 } else {
-                    softcard::dp::SetDiagnosis(card(), slave, {reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                                               bytes.size()});
+                    softcard::dp::SetDiagnosis(card(), slave,
+                                               {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
                 }
                 break;
             }
@@ -210,9 +206,9 @@ private:
 
     std::uint32_t DrawFunction() {
         using namespace rizuz;  // the function numbers
-        static constexpr std::uint32_t kCommon[] = {kSingleRead, kBlockRead,  kSingleWrite, kBlockWrite, kRawRead, kRawWrite,
-                                                    kCheckComm,  kSingleParse, kBlockParse,  kSingleRead, kSingleWrite,
-                                                    kSingleParse, kBlockParse, kInitNuv,     kEndNuv,     kDriverInfo};
+        static constexpr std::uint32_t kCommon[] = {
+            kSingleRead, kBlockRead,  kSingleWrite, kBlockWrite,  kRawRead,    kRawWrite, kCheckComm, kSingleParse,
+            kBlockParse, kSingleRead, kSingleWrite, kSingleParse, kBlockParse, kInitNuv,  kEndNuv,    kDriverInfo};
         const std::uint8_t b = in_.Byte();
         if (b < 224) return kCommon[b % (sizeof kCommon / sizeof kCommon[0])];
         if (b < 252) return b % 20u;
@@ -224,8 +220,8 @@ private:
         if (function == rizuz::kSingleParse || function == rizuz::kBlockParse) return Define(function);
         if (function == rizuz::kDriverInfo) return DriverInfo();
         if (function == rizuz::kInitNuv) return GuardedInitParams();
-        if (function == rizuz::kSingleRead || function == rizuz::kBlockRead || function == rizuz::kSingleWrite || function == rizuz::kBlockWrite || function == rizuz::kRawRead ||
-            function == rizuz::kRawWrite) {
+        if (function == rizuz::kSingleRead || function == rizuz::kBlockRead || function == rizuz::kSingleWrite ||
+            function == rizuz::kBlockWrite || function == rizuz::kRawRead || function == rizuz::kRawWrite) {
             return Transfer(function);
         }
         // 2, 11 and numbers without a handler: only the context is looked at.
@@ -282,8 +278,8 @@ private:
             address = gate.address;
             count = (function == rizuz::kBlockRead || function == rizuz::kBlockWrite) ? gate.count : 1;
             if (mode == 2) {  // one word changed
-                std::int32_t* words[] = {&locator.slave, &locator.typeWord, &locator.offset, &locator.bit,
-                                         &locator.width, &count};
+                std::int32_t* words[] = {&locator.slave, &locator.typeWord, &locator.offset,
+                                         &locator.bit,   &locator.width,    &count};
                 *words[in_.Byte() % 6] = in_.I32();
             }
             return;
@@ -318,7 +314,8 @@ private:
         const std::string fill = in_.Bytes(std::min<std::size_t>(in_.U16(), valueSize));
         std::memset(value.data(), 0xC3, valueSize);
         std::memcpy(value.data(), fill.data(), fill.size());
-        if (function == rizuz::kSingleWrite && IsStringAddress(io->address) && io->locator.typeWord != rizuz::kDiagTypeWord) {
+        if (function == rizuz::kSingleWrite && IsStringAddress(io->address) &&
+            io->locator.typeWord != rizuz::kDiagTypeWord) {
             std::memcpy(value.data(), hostString.c_str(), hostString.size() + 1);
         }
         io->value = value.data();
@@ -333,7 +330,8 @@ private:
         FUZZ_REQUIRE(addressBefore == reinterpret_cast<const char*>(address->data()));
         CheckRecord(function, ioBefore, *io);
         const bool valueUnchanged = std::equal(valueBefore.begin(), valueBefore.end(), value.data());
-        const bool readsIntoValue = function == rizuz::kSingleRead || function == rizuz::kBlockRead || function == rizuz::kRawRead;
+        const bool readsIntoValue =
+            function == rizuz::kSingleRead || function == rizuz::kBlockRead || function == rizuz::kRawRead;
         if (readsIntoValue && result != rizuz::kDone) FUZZ_REQUIRE(valueUnchanged);
         if (function == rizuz::kBlockWrite || function == rizuz::kRawWrite) FUZZ_REQUIRE(valueUnchanged);
         if (function == rizuz::kSingleWrite && ioBefore.locator.bit == -1) FUZZ_REQUIRE(valueUnchanged);
@@ -344,8 +342,7 @@ private:
     // the raw functions, count for the single read and write.
     static void CheckRecord(std::uint32_t function, const GateIo& before, const GateIo& after) {
         FUZZ_REQUIRE(after.address == before.address && after.value == before.value);
-        FUZZ_REQUIRE(after.reserved4 == kUntouched && after.reserved28 == kUntouched &&
-                     after.reserved36 == kUntouched);
+        FUZZ_REQUIRE(after.reserved4 == kUntouched && after.reserved28 == kUntouched && after.reserved36 == kUntouched);
         FUZZ_REQUIRE(after.locator.slave == before.locator.slave && after.locator.offset == before.locator.offset);
         FUZZ_REQUIRE(after.locator.bit == before.locator.bit);
         if (function == rizuz::kRawRead || function == rizuz::kRawWrite) {
@@ -439,15 +436,18 @@ private:
         }
 
         // The staging buffers belong to the transfers that use them.
-        const bool stagesWrite = function == rizuz::kSingleWrite || function == rizuz::kBlockWrite || function == rizuz::kRawWrite;
-        const bool readsImage = function == rizuz::kSingleRead || function == rizuz::kBlockRead || function == rizuz::kRawRead || function == rizuz::kSingleWrite;
+        const bool stagesWrite =
+            function == rizuz::kSingleWrite || function == rizuz::kBlockWrite || function == rizuz::kRawWrite;
+        const bool readsImage = function == rizuz::kSingleRead || function == rizuz::kBlockRead ||
+                                function == rizuz::kRawRead || function == rizuz::kSingleWrite;
         if (!stagesWrite) {
             FUZZ_REQUIRE(std::memcmp(c.sendBuffer, before.sendBuffer, sizeof c.sendBuffer) == 0);
         }
         if (!readsImage) {
             FUZZ_REQUIRE(std::memcmp(c.receiveBuffer, before.receiveBuffer, sizeof c.receiveBuffer) == 0);
         }
-        if (function != rizuz::kSingleRead && function != rizuz::kBlockRead) FUZZ_REQUIRE(c.diagMessageNumber == before.diagMessageNumber);
+        if (function != rizuz::kSingleRead && function != rizuz::kBlockRead)
+            FUZZ_REQUIRE(c.diagMessageNumber == before.diagMessageNumber);
 
         if (function < 1 || function > 18 || function == 8 || function == 9 || function == 12 || function == 13 ||
             function == 15 || function == 16) {

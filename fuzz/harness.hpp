@@ -12,8 +12,8 @@
 #include "guarded.hpp"
 #include "host_context.hpp"
 #include "host_gate.hpp"
-#include "rizuz/nuv_main.hpp"
 #include "rizuz/functions.hpp"
+#include "rizuz/nuv_main.hpp"
 #include "rizuz/records.hpp"
 
 namespace fuzz {
@@ -21,8 +21,7 @@ namespace fuzz {
 // Stops the run with a message: libFuzzer keeps the input as a crash, the
 // replay program fails its test.
 [[noreturn]] void Fail(const char* what, const char* file, int line);
-#define FUZZ_REQUIRE(condition) \
-    ((condition) ? static_cast<void>(0) : ::fuzz::Fail(#condition, __FILE__, __LINE__))
+#define FUZZ_REQUIRE(condition) ((condition) ? static_cast<void>(0) : ::fuzz::Fail(#condition, __FILE__, __LINE__))
 
 // Takes the fuzzer's bytes front to back; past the end everything reads 0.
 class Input {

@@ -41,8 +41,7 @@
 // declarations and the names (a call forwarded to another function):
 //   Dev##call(RIZUZ_CARD_CALL_EACH(RIZUZ_CARD_CALL_PARAMETER, RIZUZ_CARD_CALL_UNPACK pairs))
 #define RIZUZ_CARD_CALL_PAIR(type, name) (type, name)
-#define RIZUZ_CARD_CALL_EACH(F, ...) \
-    RIZUZ_CARD_CALL_EACH_N(__VA_ARGS__, 8, 7, 6, 5, 4, 3, 2, 1, 0)(F, __VA_ARGS__)
+#define RIZUZ_CARD_CALL_EACH(F, ...) RIZUZ_CARD_CALL_EACH_N(__VA_ARGS__, 8, 7, 6, 5, 4, 3, 2, 1, 0)(F, __VA_ARGS__)
 #define RIZUZ_CARD_CALL_EACH_N(a1, a2, a3, a4, a5, a6, a7, a8, n, ...) RIZUZ_CARD_CALL_EACH_##n
 #define RIZUZ_CARD_CALL_EACH_1(F, a) F a
 #define RIZUZ_CARD_CALL_EACH_2(F, a, ...) F a, RIZUZ_CARD_CALL_EACH_1(F, __VA_ARGS__)
@@ -53,5 +52,6 @@
 #define RIZUZ_CARD_CALL_EACH_7(F, a, ...) F a, RIZUZ_CARD_CALL_EACH_6(F, __VA_ARGS__)
 #define RIZUZ_CARD_CALL_EACH_8(F, a, ...) F a, RIZUZ_CARD_CALL_EACH_7(F, __VA_ARGS__)
 // The parameter list and the argument list of a call whose list was expanded with RIZUZ_CARD_CALL_PAIR.
-#define RIZUZ_CARD_CALL_PARAMETERS(pairs) (RIZUZ_CARD_CALL_EACH(RIZUZ_CARD_CALL_PARAMETER, RIZUZ_CARD_CALL_UNPACK pairs))
+#define RIZUZ_CARD_CALL_PARAMETERS(pairs) \
+    (RIZUZ_CARD_CALL_EACH(RIZUZ_CARD_CALL_PARAMETER, RIZUZ_CARD_CALL_UNPACK pairs))
 #define RIZUZ_CARD_CALL_ARGUMENTS(pairs) (RIZUZ_CARD_CALL_EACH(RIZUZ_CARD_CALL_ARGUMENT, RIZUZ_CARD_CALL_UNPACK pairs))

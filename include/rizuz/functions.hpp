@@ -9,18 +9,18 @@
 namespace rizuz {
 
 enum Function : std::uint32_t {
-    kInitNuv = 1,       // initialise an instance from its init file
-    kCheckComm = 2,     // start the board once, then watch the communication bit
-    kSingleParse = 3,   // define a gate
-    kBlockParse = 4,    // define a block
-    kSingleRead = 5,    // read a gate (refused after shut down)
-    kBlockRead = 6,     // read a block (refused after shut down)
-    kSingleWrite = 7,   // write a gate
-    kBlockWrite = 10,   // write a block
-    kEndNuv = 11,       // shut the instance down
-    kDriverInfo = 14,   // what the driver is; comes before any context exists
-    kRawRead = 17,      // read raw process image bytes
-    kRawWrite = 18,     // write raw process image bytes
+    kInitNuv = 1,      // initialise an instance from its init file
+    kCheckComm = 2,    // start the board once, then watch the communication bit
+    kSingleParse = 3,  // define a gate
+    kBlockParse = 4,   // define a block
+    kSingleRead = 5,   // read a gate (refused after shut down)
+    kBlockRead = 6,    // read a block (refused after shut down)
+    kSingleWrite = 7,  // write a gate
+    kBlockWrite = 10,  // write a block
+    kEndNuv = 11,      // shut the instance down
+    kDriverInfo = 14,  // what the driver is; comes before any context exists
+    kRawRead = 17,     // read raw process image bytes
+    kRawWrite = 18,    // write raw process image bytes
 };
 
 inline constexpr std::uint32_t kFirstFunction = kInitNuv;

@@ -29,12 +29,14 @@ State& TheCard() {
 
 namespace {
 
-constexpr CallInfo Info(const char* name, std::uint16_t ordinal, std::array<CallArgument, kMaxCallArguments> arguments) {
+constexpr CallInfo Info(const char* name, std::uint16_t ordinal,
+                        std::array<CallArgument, kMaxCallArguments> arguments) {
     std::size_t count = 0;
     while (count < arguments.size() && arguments[count].name != nullptr) ++count;
     return CallInfo{name, ordinal, arguments, count};
 }
-#define SOFTCARD_ARGUMENT_INFO(type, name) CallArgument{#name, std::is_pointer_v<type>}
+#define SOFTCARD_ARGUMENT_INFO(type, name) \
+    CallArgument { #name, std::is_pointer_v < type> }
 #define SOFTCARD_CALL_INFO(call, ordinal, parameters) Info("Dev" #call, ordinal, {RIZUZ_CARD_CALL_UNPACK parameters}),
 constexpr CallInfo kCalls[kCallCount] = {RIZUZ_CARD_CALLS(SOFTCARD_CALL_INFO, SOFTCARD_ARGUMENT_INFO)};
 #undef SOFTCARD_CALL_INFO
@@ -97,15 +99,15 @@ Replies DefaultReplies(unsigned card) {
     PutText(r.boardInfo.data(), 16, "SOFTCARD V1.00");
     for (unsigned n = 0; n < kBoardCount; ++n) {
         std::uint8_t* entry = r.boardInfo.data() + 16 + 10 * n;
-        PutNative<std::uint16_t>(entry + 0, static_cast<std::uint16_t>(n));       // board number
-        PutNative<std::uint16_t>(entry + 2, 1);                                   // available
-        PutNative<std::uint32_t>(entry + 4, 0x000CA000u + 0x2000u * n);           // dual-port memory
-        PutNative<std::uint16_t>(entry + 8, static_cast<std::uint16_t>(0));       // polled, no IRQ
+        PutNative<std::uint16_t>(entry + 0, static_cast<std::uint16_t>(n));  // board number
+        PutNative<std::uint16_t>(entry + 2, 1);                              // available
+        PutNative<std::uint32_t>(entry + 4, 0x000CA000u + 0x2000u * n);      // dual-port memory
+        PutNative<std::uint16_t>(entry + 8, static_cast<std::uint16_t>(0));  // polled, no IRQ
     }
-    PutBigEndian32(r.version.data() + 0, 0x20261211u);                  // date
-    PutBigEndian32(r.version.data() + 4, 0x00003030u);                  // device number
-    PutBigEndian32(r.version.data() + 8, 0x00010000u + card);           // serial number
-    PutBigEndian32(r.version.data() + 12, 0);                           // reserved
+    PutBigEndian32(r.version.data() + 0, 0x20261211u);         // date
+    PutBigEndian32(r.version.data() + 4, 0x00003030u);         // device number
+    PutBigEndian32(r.version.data() + 8, 0x00010000u + card);  // serial number
+    PutBigEndian32(r.version.data() + 12, 0);                  // reserved
     PutText(r.version.data() + 16, 16, "SOFTCARD-OS");
     PutText(r.firmware.data() + 0, 16, "PROFIBUS-DPM");
     PutText(r.firmware.data() + 16, 16, "V1.00 soft");

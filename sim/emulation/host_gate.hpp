@@ -18,7 +18,7 @@ inline constexpr std::int32_t kInputSelector = 'I';
 inline constexpr std::int32_t kOutputSelector = 'O';
 
 struct HostGate {
-    std::string address;     // the text, then `slack` NULs (MakeGate)
+    std::string address;  // the text, then `slack` NULs (MakeGate)
     rizuz::GateLocator locator{};
     std::int32_t count = 1;  // 1, or the block's element count
     bool block = false;

@@ -31,7 +31,9 @@ public:
     bool Entered() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
     // A file in the folder; false when it cannot be written.
-    bool WriteFile(const std::string& name, const std::string& content) { return WriteBytes(path_ + "/" + name, content); }
+    bool WriteFile(const std::string& name, const std::string& content) {
+        return WriteBytes(path_ + "/" + name, content);
+    }
     // Back to the previous working directory, the folder removed; false when
     // the previous directory cannot be entered again. Only the first call acts.
     bool Leave();

@@ -50,7 +50,7 @@ constexpr const char* kControlMarker = "_ZN8softcard5ResetEv";
 
 constexpr const char* kCardFile = "CIF95DLL.dll";
 
-std::string Folder(UINT (WINAPI* get)(LPSTR, UINT)) {
+std::string Folder(UINT(WINAPI* get)(LPSTR, UINT)) {
     char path[MAX_PATH] = {};
     const UINT length = get(path, MAX_PATH);
     return length > 0 && length < MAX_PATH ? std::string(path, length) : std::string();
@@ -73,7 +73,8 @@ std::string Find(const std::string& name) {
         if (folder.empty()) continue;
         std::error_code ignored;
         const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        if (std::filesystem::is_regular_file(candidate, ignored)) return std::filesystem::absolute(candidate, ignored).string();
+        if (std::filesystem::is_regular_file(candidate, ignored))
+            return std::filesystem::absolute(candidate, ignored).string();
     }
     return {};
 }
@@ -98,7 +99,8 @@ bool BindCardLibrary(const std::string& path, std::string& error) {
     } else {
         const std::filesystem::path file(path);
         if (!EqualsIgnoringCase(file.filename().string(), kCardFile)) {
-            error = "the driver takes its card calls from " + std::string(kCardFile) + ", so --card names a file of that name, not " + path;
+            error = "the driver takes its card calls from " + std::string(kCardFile) +
+                    ", so --card names a file of that name, not " + path;
             return false;
         }
         const std::string found = file.has_parent_path() ? path : Find(path);
@@ -114,8 +116,8 @@ bool BindCardLibrary(const std::string& path, std::string& error) {
     }
     for (const CallName& call : kCalls) {
         if (GetProcAddress(library, MAKEINTRESOURCEA(call.ordinal)) == nullptr) {
-            error = ModulePath(library) + " is no card library: it has no ordinal " + std::to_string(call.ordinal) + " (" +
-                    call.name + ")";
+            error = ModulePath(library) + " is no card library: it has no ordinal " + std::to_string(call.ordinal) +
+                    " (" + call.name + ")";
             return false;
         }
     }
@@ -190,9 +192,9 @@ extern "C" {
 
 using nuvhost::Calls;
 
-#define NUVHOST_FORWARD(call, ordinal, pairs)                                  \
-    CardCode RIZUZ_STDCALL Dev##call RIZUZ_CARD_CALL_PARAMETERS(pairs) {       \
-        return Calls().call RIZUZ_CARD_CALL_ARGUMENTS(pairs);                  \
+#define NUVHOST_FORWARD(call, ordinal, pairs)                            \
+    CardCode RIZUZ_STDCALL Dev##call RIZUZ_CARD_CALL_PARAMETERS(pairs) { \
+        return Calls().call RIZUZ_CARD_CALL_ARGUMENTS(pairs);            \
     }
 RIZUZ_CARD_CALLS(NUVHOST_FORWARD, RIZUZ_CARD_CALL_PAIR)
 #undef NUVHOST_FORWARD

@@ -8,8 +8,8 @@
 namespace nuvhost {
 
 std::string ResultLine(std::uint32_t function, std::int32_t result, const std::string& detail) {
-    std::string line = std::string("  => ") + FunctionName(function) + " (" + std::to_string(function) + "): " +
-                       std::to_string(result) + " " + ResultName(result);
+    std::string line = std::string("  => ") + FunctionName(function) + " (" + std::to_string(function) +
+                       "): " + std::to_string(result) + " " + ResultName(result);
     if (!detail.empty()) line += "; " + detail;
     return line;
 }

@@ -64,7 +64,8 @@ bool CardLines::Fault(Tokens args, Step& step) {
             known = true;
         }
     }
-    if (!known) return Fail("'" + args[0].text + "' is not one of the eleven card calls (DevOpenDriver ... DevSetHostState)");
+    if (!known)
+        return Fail("'" + args[0].text + "' is not one of the eleven card calls (DevOpenDriver ... DevSetHostState)");
     std::int64_t code = 0;
     if (!Number(args, 1, "the failure code", INT16_MIN, INT16_MAX, code)) return false;
     if (code == 0) return Fail("0 is the success code; a failing call needs another");

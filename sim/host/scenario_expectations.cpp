@@ -66,10 +66,9 @@ bool ExpectationLines::CardBytes(Tokens args, Expectation& e) {
 }
 
 bool ExpectationLines::ValueExpectation(Tokens tokens, const Step& step, Expectation& e) {
-    const bool hasValue = std::holds_alternative<ReadRequest>(step.action) ||
-                          std::holds_alternative<WriteRequest>(step.action) ||
-                          std::holds_alternative<RawReadRequest>(step.action) ||
-                          std::holds_alternative<InfoRequest>(step.action);
+    const bool hasValue =
+        std::holds_alternative<ReadRequest>(step.action) || std::holds_alternative<WriteRequest>(step.action) ||
+        std::holds_alternative<RawReadRequest>(step.action) || std::holds_alternative<InfoRequest>(step.action);
     if (!hasValue) {
         return Fail("unknown expectation '" + tokens[0].text +
                     "' (done, refused, failed, result N, any, log, no log, card, or a value after read, write, "

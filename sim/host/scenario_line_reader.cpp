@@ -30,7 +30,8 @@ bool LineReader::Word(Tokens args, std::size_t at, const char* what, std::string
     return true;
 }
 
-bool LineReader::Number(Tokens args, std::size_t at, const char* what, std::int64_t low, std::int64_t high, std::int64_t& out) {
+bool LineReader::Number(Tokens args, std::size_t at, const char* what, std::int64_t low, std::int64_t high,
+                        std::int64_t& out) {
     std::string text;
     if (!Word(args, at, what, text)) return false;
     const auto n = args[at].kind == Token::Kind::Word ? ParseInteger(text) : std::nullopt;
@@ -81,7 +82,8 @@ bool LineReader::Bytes(Tokens tokens, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-bool LineReader::CardArea(Tokens args, std::size_t at, bool& input, std::uint32_t& offset, std::vector<std::uint8_t>& bytes) {
+bool LineReader::CardArea(Tokens args, std::size_t at, bool& input, std::uint32_t& offset,
+                          std::vector<std::uint8_t>& bytes) {
     std::int64_t n = 0;
     if (!Area(args, at, input) || !Number(args, at + 1, "the offset", 0, softcard::kAreaSize, n)) return false;
     if (!Bytes(args.subspan(at + 2), bytes)) return false;

@@ -46,8 +46,9 @@ bool ParseScenario(std::string_view text, const std::string& file, Scenario& sce
             const bool standalone = tokens.size() > 1 && tokens[1].text == "card";
             if (standalone || !lastIsRequest) {
                 if (!standalone) {
-                    errors.push_back({line, "'expect' must follow a request (info, init, gate, ... call) or be "
-                                            "'expect card ...'"});
+                    errors.push_back({line,
+                                      "'expect' must follow a request (info, init, gate, ... call) or be "
+                                      "'expect card ...'"});
                     continue;
                 }
                 Step check{line, Source(row, all), CardCheck{}, {}, {}};

@@ -10,10 +10,10 @@
 #include "diag_read_check.hpp"
 #include "gate_footprint.hpp"
 #include "host_gate.hpp"
-#include "rizuz/memory_type.hpp"
 #include "names.hpp"
-#include "request_format.hpp"
 #include "overloaded.hpp"
+#include "request_format.hpp"
+#include "rizuz/memory_type.hpp"
 #include "text.hpp"
 
 namespace nuvhost {
@@ -116,7 +116,8 @@ private:
         const std::int32_t result = host_.Call(rizuz::kDriverInfo, &info);
         Outcome outcome = Finish(rizuz::kDriverInfo, result, "");
         if (result != 0) return outcome;
-        const std::string name = info.shortName != nullptr ? std::string(info.shortName, strnlen(info.shortName, 256)) : "";
+        const std::string name =
+            info.shortName != nullptr ? std::string(info.shortName, strnlen(info.shortName, 256)) : "";
         out_ << "     short name " << Quote(name) << ", context " << info.contextSize << " bytes, words " << info.word0
              << " " << info.word16 << " " << info.word28 << "\n";
         if (info.banner != nullptr) {
@@ -203,9 +204,11 @@ private:
         const std::int32_t result = host_.Call(function, &io);
         Outcome outcome{true, result, Decode(gate->writeShape, gate->value), true};
         std::string detail = (result == 0 ? "wrote " : "tried ") + Show(gate->writeShape, write.value);
-        if (!Matches(write.value, outcome.value, 0)) detail += ", the host's value is now " + Show(gate->writeShape, outcome.value);
+        if (!Matches(write.value, outcome.value, 0))
+            detail += ", the host's value is now " + Show(gate->writeShape, outcome.value);
         // The driver refuses writes to inputs without a word: say why.
-        if (result == 1 && rizuz::AreaOf(gate->locator.typeWord) == 'R' && gate->locator.typeWord != rizuz::kDiagTypeWord) {
+        if (result == 1 && rizuz::AreaOf(gate->locator.typeWord) == 'R' &&
+            gate->locator.typeWord != rizuz::kDiagTypeWord) {
             detail += "; an R gate is an input (the receive area), which the host only reads";
         }
         Report(function, result, detail);
@@ -236,12 +239,18 @@ private:
         io.count = static_cast<std::int32_t>(raw.bytes.size());
         io.value = buffer.data();
         const std::int32_t result = host_.Call(rizuz::kRawWrite, &io);
-        return Finish(rizuz::kRawWrite, result, result == 1 && raw.input ? "the raw selector 'I' is the input area, which the driver does not write" : "");
+        return Finish(
+            rizuz::kRawWrite, result,
+            result == 1 && raw.input ? "the raw selector 'I' is the input area, which the driver does not write" : "");
     }
 
     // Functions 2 and 11 do not look at their record; the host passes one all the same.
-    Outcome Send(const CheckRequest&, const Step&) { return Finish(rizuz::kCheckComm, host_.Call(rizuz::kCheckComm, spare_), ""); }
-    Outcome Send(const ShutdownRequest&, const Step&) { return Finish(rizuz::kEndNuv, host_.Call(rizuz::kEndNuv, spare_), ""); }
+    Outcome Send(const CheckRequest&, const Step&) {
+        return Finish(rizuz::kCheckComm, host_.Call(rizuz::kCheckComm, spare_), "");
+    }
+    Outcome Send(const ShutdownRequest&, const Step&) {
+        return Finish(rizuz::kEndNuv, host_.Call(rizuz::kEndNuv, spare_), "");
+    }
     Outcome Send(const AnyFunction& any, const Step&) {
         std::memset(spare_, 0, sizeof spare_);
         return Finish(any.function, host_.Call(any.function, spare_), "");
@@ -275,26 +284,27 @@ private:
                                             ResultName(outcome.result) + ")");
                     }
                     break;
-                case Expectation::Kind::AnyResult:
-                    resultExpected = true;
-                    break;
+                case Expectation::Kind::AnyResult: resultExpected = true; break;
                 case Expectation::Kind::Value:
                     if (!Matches(e.value, outcome.value, e.tolerance)) {
                         const std::string hint = outcome.read != nullptr ? OtherSetting(*outcome.read, e) : "";
-                        Failure(e.line, what + "the value is " + Show(step.shape, outcome.value) + (hint.empty() ? "" : "; " + hint));
+                        Failure(e.line, what + "the value is " + Show(step.shape, outcome.value) +
+                                            (hint.empty() ? "" : "; " + hint));
                     }
                     break;
                 case Expectation::Kind::Log: {
                     const auto matches = [&](const HostMessage& m) {
-                        return m.msgClass == e.msgClass && (e.pattern ? WildcardMatch(e.text, m.text) : m.text == e.text);
+                        return m.msgClass == e.msgClass &&
+                               (e.pattern ? WildcardMatch(e.text, m.text) : m.text == e.text);
                     };
                     std::size_t at = logCursor;
                     while (at < messages.size() && !matches(messages[at])) ++at;
                     if (at < messages.size()) {
                         logCursor = at + 1;
                     } else {
-                        Failure(e.line, what + (logCursor == 0 ? "no such message was logged"
-                                                               : "no such message was logged after the one expected before"));
+                        Failure(e.line,
+                                what + (logCursor == 0 ? "no such message was logged"
+                                                       : "no such message was logged after the one expected before"));
                     }
                     break;
                 }
@@ -310,7 +320,8 @@ private:
                     break;
                 }
             }
-            RecordCheck(e.line, "expect " + e.source, summary_.failures.size() > failuresBefore ? summary_.failures.back() : "");
+            RecordCheck(e.line, "expect " + e.source,
+                        summary_.failures.size() > failuresBefore ? summary_.failures.back() : "");
         }
         if (outcome.sent && !resultExpected) ++summary_.expectations;
         if (outcome.sent && !resultExpected && outcome.result != 0) {
@@ -347,7 +358,7 @@ private:
     RunSummary summary_;
     std::map<std::string, HostGate> gates_;
     alignas(8) unsigned char spare_[256] = {};  // the record of requests that take none
-    char noAddress_[1] = {};                     // raw transfers carry no address
+    char noAddress_[1] = {};                    // raw transfers carry no address
 };
 
 }  // namespace

@@ -28,7 +28,7 @@ struct StepRecord {
     std::uint32_t function = 0;
     std::int32_t result = 0;
     bool sent = false;
-    std::string detail;    // value, locator or what the card did
+    std::string detail;  // value, locator or what the card did
     std::vector<HostMessage> messages;
 };
 

@@ -65,7 +65,8 @@ std::string Clock(std::chrono::system_clock::time_point at) {
     localtime_r(&seconds, &local);
 #endif
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(ms));
     return text;
 }
 
@@ -97,7 +98,9 @@ public:
     void Lock() { EnterCriticalSection(&lock_); }
     void Unlock() { LeaveCriticalSection(&lock_); }
 #else
-    void Start() { std::thread([this] { ReadLines(); }).detach(); }
+    void Start() {
+        std::thread([this] { ReadLines(); }).detach();
+    }
     void Lock() { lock_.lock(); }
     void Unlock() { lock_.unlock(); }
 #endif
@@ -143,8 +146,9 @@ public:
     bool Define() {
         for (Watched& g : gates_) {
             const std::vector<std::int32_t> types =
-                g.item.block || g.item.gateType ? std::vector<std::int32_t>{g.item.block ? g.item.count : *g.item.gateType}
-                                                : std::vector<std::int32_t>(std::begin(kTypePreference), std::end(kTypePreference));
+                g.item.block || g.item.gateType
+                    ? std::vector<std::int32_t>{g.item.block ? g.item.count : *g.item.gateType}
+                    : std::vector<std::int32_t>(std::begin(kTypePreference), std::end(kTypePreference));
             std::int32_t result = 1;
             for (const std::int32_t t : types) {
                 // The driver may look a little past the end of a short address.
@@ -198,8 +202,8 @@ public:
 
     void Stop(std::int32_t result) {
         if (terminal_) Redraw(std::chrono::system_clock::now());
-        std::cout << "nuvhost: stopped after " << polls_ << " poll" << (polls_ == 1 ? "" : "s") << "; EndNuv (11): "
-                  << result << " " << ResultName(result) << "\n";
+        std::cout << "nuvhost: stopped after " << polls_ << " poll" << (polls_ == 1 ? "" : "s")
+                  << "; EndNuv (11): " << result << " " << ResultName(result) << "\n";
         for (const HostMessage& m : messages_) std::cout << "    " << FormatMessage(m) << "\n";
         std::cout.flush();
     }
@@ -220,7 +224,7 @@ private:
     void Redraw(std::chrono::system_clock::time_point now) {
         std::ostringstream screen;
         if (drawnLines_ > 0) screen << "\x1b[" << drawnLines_ << "F";  // back to the first line drawn
-        screen << "\x1b[J";                                             // and clear from there down
+        screen << "\x1b[J";                                            // and clear from there down
         int lines = 0;
         const auto put = [&](const std::string& text) {
             screen << text << "\n";
@@ -319,7 +323,8 @@ std::optional<WatchItem> ParseWatchName(const std::string& text, std::string& er
     return item;
 }
 
-bool ParseWatchGates(const std::string& text, const std::string& file, std::vector<WatchItem>& items, std::string& error) {
+bool ParseWatchGates(const std::string& text, const std::string& file, std::vector<WatchItem>& items,
+                     std::string& error) {
     std::istringstream in(text);
     std::string row;
     std::vector<Token> tokens;
@@ -349,7 +354,8 @@ bool ParseWatchGates(const std::string& text, const std::string& file, std::vect
 
 bool CheckWatchOptions(const CommandLine& line, std::string& error) {
     if (line.arguments.empty() == !line.gates) {
-        error = line.gates ? "watch takes gate names or --gates FILE, not both" : "watch takes gate names or --gates FILE";
+        error =
+            line.gates ? "watch takes gate names or --gates FILE, not both" : "watch takes gate names or --gates FILE";
         return false;
     }
     if (line.every && (*line.every < kMinEveryMs || *line.every > kMaxEveryMs)) {
@@ -422,7 +428,8 @@ int WatchCommand(const CommandLine& line) {
         watch.Poll();
         const auto next = std::chrono::steady_clock::now() + every;
         while (!g_stop && std::chrono::steady_clock::now() < next) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
             Pause(std::clamp(left, std::chrono::milliseconds(1), std::chrono::milliseconds(20)));
         }
     }

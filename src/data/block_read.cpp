@@ -42,8 +42,7 @@ NuvResult BlockRead(const DriverRequest& request) {
         case 1: std::memcpy(host, context.receiveBuffer, count); break;
         case 2: CopyElements16(host, context.receiveBuffer, count, swap); break;
         default:
-            CardToHost32(host, context.receiveBuffer, count, swap,
-                         memoryType == kFloat32 && FlagOn(context.convert));
+            CardToHost32(host, context.receiveBuffer, count, swap, memoryType == kFloat32 && FlagOn(context.convert));
             break;
     }
     return kDone;

@@ -19,8 +19,7 @@ constexpr const char* kFunction = "SingleRead";
 
 // The types whose bit number picks one bit out of the element; the others ignore it.
 constexpr bool PicksBit(std::uint32_t memoryType) {
-    return memoryType == kSigned8 || memoryType == kUnsigned8 || memoryType == kSigned16 ||
-           memoryType == kUnsigned16;
+    return memoryType == kSigned8 || memoryType == kUnsigned8 || memoryType == kSigned16 || memoryType == kUnsigned16;
 }
 
 // Everything that can be refused before the card is touched. A string gate

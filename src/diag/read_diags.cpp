@@ -82,8 +82,8 @@ bool Accepted(const DiagMessage& answer, std::uint8_t sent, std::int32_t needed,
         return false;
     }
     if (answer.a != kSlaveDiag) {
-        err(kDetail, "RIZUZ> ReadDiags() DDLM_Slave_Diag received ill. message msg.a=%u, retry %u",
-            unsigned{answer.a}, attempt);
+        err(kDetail, "RIZUZ> ReadDiags() DDLM_Slave_Diag received ill. message msg.a=%u, retry %u", unsigned{answer.a},
+            attempt);
         return false;
     }
     if (answer.l < kDiagAnswerMinLength) {

@@ -14,13 +14,25 @@ TEST(StringGateLength, ReadsTwoDigitsFromWhereEachFormKeepsThem) {
         std::uint32_t length;
     };
     const Case cases[] = {
-        {"SS01012", true, 12},   {"RS01020", true, 20},   {"SS01080", true, 80},   {"SS0100A", true, 0},
-        {"SS0101", true, 1},     {"SSX100L40", true, 40}, {"SSX100L123", true, 12}, {"SSX0L7", true, 7},
+        {"SS01012", true, 12},
+        {"RS01020", true, 20},
+        {"SS01080", true, 80},
+        {"SS0100A", true, 0},
+        {"SS0101", true, 1},
+        {"SSX100L40", true, 40},
+        {"SSX100L123", true, 12},
+        {"SSX0L7", true, 7},
         {"SS010-1", true, 0xFFFFFFFFu},  // negative: out of every range, refused by the definition check
         // No number where the length belongs.
-        {"SS010AB", false, 0},   {"SS010", false, 0},     {"SS01", false, 0},      {"S", false, 0},
-        {"", false, 0},          {"SSX10L", false, 0},    {"SSX10", false, 0},     {"SSX", false, 0},
-        {"SSXL12", true, 12},    // no offset digits: still the field after the 'L'
+        {"SS010AB", false, 0},
+        {"SS010", false, 0},
+        {"SS01", false, 0},
+        {"S", false, 0},
+        {"", false, 0},
+        {"SSX10L", false, 0},
+        {"SSX10", false, 0},
+        {"SSX", false, 0},
+        {"SSXL12", true, 12},  // no offset digits: still the field after the 'L'
     };
     for (const Case& c : cases) {
         hostemu::PageEndText text(c.address);  // a read past the NUL faults

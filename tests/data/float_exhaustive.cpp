@@ -34,7 +34,7 @@ std::uint32_t ModelSiemensToIeee(std::uint32_t pattern) {
     // -1.0 is read as -0.5 one exponent up.
     const std::int32_t exponent = m == -static_cast<std::int32_t>(kTwo23) ? e + 1 : e;
     const auto magnitude = static_cast<std::uint32_t>(negative ? -m : m);  // 1 .. 2^23
-    const std::uint32_t fraction = (magnitude % kTwo22) * 2;  // bits 22 and 23 dropped, a zero appended
+    const std::uint32_t fraction = (magnitude % kTwo22) * 2;               // bits 22 and 23 dropped, a zero appended
     const std::uint32_t biased = Modulo256(exponent + 126);
     const std::uint32_t ieee = (negative ? kTwo31 : 0) + biased * kTwo23 + fraction;
     return m == 0 ? 0 : ieee;

@@ -18,8 +18,8 @@ struct ReadCase {
     std::int32_t bit;
     std::uint8_t swap;
     std::uint8_t convert;
-    Bytes card;           // at the gate's byte offset
-    std::uint32_t host;   // the four bytes as one little-endian value: W1 in the upper half
+    Bytes card;          // at the gate's byte offset
+    std::uint32_t host;  // the four bytes as one little-endian value: W1 in the upper half
 };
 
 const ReadCase kReadCases[] = {
@@ -89,7 +89,7 @@ struct StringCase {
     const char* address;
     std::int32_t writtenOffset;
     std::uint32_t length;
-    std::string card;         // at byte 2 x offset
+    std::string card;  // at byte 2 x offset
     std::string host;
 };
 

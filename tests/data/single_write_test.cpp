@@ -60,7 +60,11 @@ TEST_F(SingleWriteTest, EveryMemoryTypeInTheCardsFormat) {
 
         ASSERT_EQ(Call(kSingleWrite, &io), kDone);
         const auto size = static_cast<std::uint32_t>(c.card.size());
-        EXPECT_EQ(Take(Out(kByteOffset), size + 1), [&] { Bytes b = c.card; b.push_back(0xEE); return b; }());
+        EXPECT_EQ(Take(Out(kByteOffset), size + 1), [&] {
+            Bytes b = c.card;
+            b.push_back(0xEE);
+            return b;
+        }());
         EXPECT_EQ(LastCall().args, (std::vector<std::uint32_t>{kByteOffset, size, 1, 0, 0, 0, 1000}));
         EXPECT_EQ(value, Host32(c.host));  // a gate without a bit number leaves the host's value alone
         EXPECT_EQ(io.count, 1);
@@ -77,7 +81,7 @@ struct BitCase {
     Bytes before;             // the element on the card
     std::uint16_t requested;  // W1 of the host's value
     Bytes after;
-    std::uint16_t hostBit;    // W1 afterwards
+    std::uint16_t hostBit;  // W1 afterwards
 };
 
 const BitCase kBitCases[] = {
@@ -144,13 +148,17 @@ struct StringCase {
     const char* what;
     const char* address;
     std::int32_t writtenOffset;
-    std::string host;        // the host's buffer, NUL included where the host put one
+    std::string host;  // the host's buffer, NUL included where the host put one
     NuvResult result;
-    Bytes card;              // what lands at byte 2 x offset
+    Bytes card;  // what lands at byte 2 x offset
 };
 
 const StringCase kStringCases[] = {
-    {"nine characters in ten", "SS01010", 10, std::string("ABCDEFGHI\0", 11), kDone,
+    {"nine characters in ten",
+     "SS01010",
+     10,
+     std::string("ABCDEFGHI\0", 11),
+     kDone,
      {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 0}},
     {"empty string: L zero bytes", "SS01010", 10, std::string(11, '\0'), kDone, Bytes(10, 0)},
     {"short string padded with zeros", "SS00304", 3, std::string("AB\0xx", 5), kDone, {'A', 'B', 0, 0}},
@@ -174,15 +182,19 @@ TEST_F(SingleWriteTest, AStringGoesOutWithItsNulAndZerosUpToItsDefinedLength) {
         ASSERT_EQ(Call(kSingleWrite, &io), c.result);
         const std::size_t at = 2 * static_cast<std::size_t>(c.writtenOffset);
         if (c.result == kDone) {
-            EXPECT_EQ(Take(Out(at), c.card.size() + 1), [&] { Bytes b = c.card; b.push_back(0xEE); return b; }());
+            EXPECT_EQ(Take(Out(at), c.card.size() + 1), [&] {
+                Bytes b = c.card;
+                b.push_back(0xEE);
+                return b;
+            }());
             EXPECT_EQ(LastCall().Argument("sendSize"), c.card.size());
             EXPECT_EQ(io.count, 1);
             EXPECT_TRUE(Messages().empty());
         } else {
             EXPECT_EQ(softcard::CallCount(Call::ExchangeIO), writes);
             EXPECT_EQ(io.count, 3);
-            EXPECT_EQ(Messages(), (std::vector<LoggedMessage>{
-                                      {kEvent, "RIZUZ> Attempt to write a string longer than defined!"}}));
+            EXPECT_EQ(Messages(),
+                      (std::vector<LoggedMessage>{{kEvent, "RIZUZ> Attempt to write a string longer than defined!"}}));
         }
         EXPECT_EQ(value, Bytes(c.host.begin(), c.host.end()));
     }

@@ -52,7 +52,8 @@ protected:
     // DevGetMessage's arguments are size, buffer, time-out.
     static unsigned Fetches(std::uint32_t timeout) {
         unsigned n = 0;
-        for (const auto& record : Calls(softcard::Call::GetMessage)) n += record.Argument("timeout") == timeout ? 1u : 0u;
+        for (const auto& record : Calls(softcard::Call::GetMessage))
+            n += record.Argument("timeout") == timeout ? 1u : 0u;
         return n;
     }
 

@@ -67,18 +67,19 @@ TEST_F(CardCallListTest, ARecordAnswersByArgumentName) {
 
 TEST_F(CardCallListTest, OrdinalsAndNamesAreTheDriversImports) {
     const std::array<std::pair<Card, std::uint16_t>, 11> expected{{{Card::OpenDriver, 1},
-                                                                  {Card::CloseDriver, 2},
-                                                                  {Card::GetBoardInfo, 3},
-                                                                  {Card::InitBoard, 4},
-                                                                  {Card::ExitBoard, 5},
-                                                                  {Card::PutMessage, 8},
-                                                                  {Card::GetMessage, 9},
-                                                                  {Card::GetInfo, 12},
-                                                                  {Card::ExchangeIO, 14},
-                                                                  {Card::ReadSendData, 15},
-                                                                  {Card::SetHostState, 16}}};
+                                                                   {Card::CloseDriver, 2},
+                                                                   {Card::GetBoardInfo, 3},
+                                                                   {Card::InitBoard, 4},
+                                                                   {Card::ExitBoard, 5},
+                                                                   {Card::PutMessage, 8},
+                                                                   {Card::GetMessage, 9},
+                                                                   {Card::GetInfo, 12},
+                                                                   {Card::ExchangeIO, 14},
+                                                                   {Card::ReadSendData, 15},
+                                                                   {Card::SetHostState, 16}}};
     ASSERT_EQ(softcard::kCallCount, expected.size());
-    for (const auto& [call, ordinal] : expected) EXPECT_EQ(softcard::CallOrdinal(call), ordinal) << softcard::CallName(call);
+    for (const auto& [call, ordinal] : expected)
+        EXPECT_EQ(softcard::CallOrdinal(call), ordinal) << softcard::CallName(call);
     EXPECT_STREQ(softcard::CallName(Card::ExchangeIO), "DevExchangeIO");
 }
 

@@ -26,9 +26,15 @@ TEST_F(CheckCommTest, WhileRunningReportsTheBit) {
     const Case cases[] = {
         {"bit on", softcard::CommBit::On, 0, kDone, {}},
         // A detail line here, not the start-up's event.
-        {"bit off", softcard::CommBit::Off, 0, kFailed,
+        {"bit off",
+         softcard::CommBit::Off,
+         0,
+         kFailed,
          {{kDetail, "RIZUZ> Communication bit if off - DPS Card can not run!"}}},
-        {"unreadable", softcard::CommBit::On, -5, kDone,
+        {"unreadable",
+         softcard::CommBit::On,
+         -5,
+         kDone,
          {{kEvent, "RIZUZ> Error trying to get IO information (DevGetInfo) rc=-5"}}},
     };
     StartRunning();
@@ -58,7 +64,8 @@ TEST_F(CheckCommTest, BitOffAtStartUpIsReportedOnceAsAnEvent) {
 TEST_F(CheckCommTest, FailedStartUpFailsTheCheck) {
     softcard::FailCall(CardCall::OpenDriver, -3);
     EXPECT_EQ(Call(kCheckComm, nullptr), kFailed);
-    EXPECT_EQ(Messages().back(), (LoggedMessage{kEvent, "RIZUZ> Error trying to open device driver (DevOpenDriver) rc=-3"}));
+    EXPECT_EQ(Messages().back(),
+              (LoggedMessage{kEvent, "RIZUZ> Error trying to open device driver (DevOpenDriver) rc=-3"}));
     EXPECT_TRUE(InfoKindsCalled().empty());
 }
 

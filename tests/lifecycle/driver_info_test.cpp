@@ -12,10 +12,10 @@ std::string ExpectedBanner() {
     const std::string crlf = "\r\n";
     const std::string blanks(8, ' ');
     const std::string rule(66, '\xC4');
-    return crlf +                                                                          //
-           '\xDA' + rule + '\xBF' + blanks + crlf +                                        //
-           '\xB3' + " RIZUZ: HILSCHER CIF30 cards: Profibus DP, Interbus-S and CanOpen " + //
-           '\xB3' + blanks + crlf +                                                        //
+    return crlf +                                                                           //
+           '\xDA' + rule + '\xBF' + blanks + crlf +                                         //
+           '\xB3' + " RIZUZ: HILSCHER CIF30 cards: Profibus DP, Interbus-S and CanOpen " +  //
+           '\xB3' + blanks + crlf +                                                         //
            '\xC0' + rule + '\xD9' + blanks + crlf;
 }
 
@@ -42,7 +42,8 @@ TEST(GetDriverInfo, FillsTheRecordWithoutAContext) {
     EXPECT_EQ(ExpectedBanner().size(), 236u);
 
     EXPECT_TRUE(Messages().empty());
-    for (unsigned c = 0; c < softcard::kCallCount; ++c) EXPECT_EQ(softcard::CallCount(static_cast<softcard::Call>(c)), 0u);
+    for (unsigned c = 0; c < softcard::kCallCount; ++c)
+        EXPECT_EQ(softcard::CallCount(static_cast<softcard::Call>(c)), 0u);
 }
 
 TEST(GetDriverInfo, AnswersTheSameEveryTime) {

@@ -21,22 +21,32 @@ TEST_F(EndNuvTest, WithdrawsHostReadyThenReleasesBoardAndDriverInEveryCase) {
     };
     const std::vector<std::string> allThree = {"DevSetHostState", "DevExitBoard", "DevCloseDriver"};
     const Case cases[] = {
-        {"all succeed", {}, kDone,
+        {"all succeed",
+         {},
+         kDone,
          {"RIZUZ> Deactivated application successfuly", "RIZUZ> EndNuv exited board succeessfuly",
           "RIZUZ> EndNuv closed CIF driver succeessfuly"},
          allThree},
-        {"host state", {{CardCall::SetHostState, -3}}, kFailed,
+        {"host state",
+         {{CardCall::SetHostState, -3}},
+         kFailed,
          {"RIZUZ> Error trying to deactivate application (DevSetHostState) rc=-3"},
          {"DevSetHostState"}},
-        {"exit board", {{CardCall::ExitBoard, -4}}, kDone,
+        {"exit board",
+         {{CardCall::ExitBoard, -4}},
+         kDone,
          {"RIZUZ> Deactivated application successfuly", "RIZUZ> EndNuv error when exiting board(DevExitBoard), rc=-4",
           "RIZUZ> EndNuv closed CIF driver succeessfuly"},
          allThree},
-        {"close driver", {{CardCall::CloseDriver, -5}}, kDone,
+        {"close driver",
+         {{CardCall::CloseDriver, -5}},
+         kDone,
          {"RIZUZ> Deactivated application successfuly", "RIZUZ> EndNuv exited board succeessfuly",
           "RIZUZ> EndNuv error when closing CIF driver(DevCloseDriver), rc=-5"},
          allThree},
-        {"exit and close", {{CardCall::ExitBoard, -4}, {CardCall::CloseDriver, -5}}, kDone,
+        {"exit and close",
+         {{CardCall::ExitBoard, -4}, {CardCall::CloseDriver, -5}},
+         kDone,
          {"RIZUZ> Deactivated application successfuly", "RIZUZ> EndNuv error when exiting board(DevExitBoard), rc=-4",
           "RIZUZ> EndNuv error when closing CIF driver(DevCloseDriver), rc=-5"},
          allThree},
@@ -79,8 +89,8 @@ TEST_F(EndNuvTest, RunsWhetherOrNotTheBoardWasStarted) {
     ClearMessages();
     context().shutDown = 0;
     EXPECT_EQ(Call(kEndNuv, nullptr), kFailed);
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
-                                  "RIZUZ> Error trying to deactivate application (DevSetHostState) rc=-10"}));
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"RIZUZ> Error trying to deactivate application (DevSetHostState) rc=-10"}));
     EXPECT_EQ(softcard::CallCount(CardCall::ExitBoard) + softcard::CallCount(CardCall::CloseDriver), 0u);
     EXPECT_EQ(context().shutDown, 1);
 }
@@ -101,8 +111,8 @@ TEST_F(EndNuvTest, CheckAfterShutDownMeetsTheClosedDriver) {
     ClearMessages();
     // Communication was running, so no start-up: the card's answer is reported as it comes.
     EXPECT_EQ(Call(kCheckComm, nullptr), kDone);
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
-                                  "RIZUZ> Error trying to get IO information (DevGetInfo) rc=-10"}));
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"RIZUZ> Error trying to get IO information (DevGetInfo) rc=-10"}));
 }
 
 TEST_F(EndNuvTest, InitAfterShutDownLetsReadsThroughAgain) {

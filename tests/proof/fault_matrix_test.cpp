@@ -33,14 +33,14 @@ enum class Stage { NotStarted, BoardOpened, Running };
 
 // What an I/O function is asked to do in a row.
 enum class Target {
-    CommCheck,     // function 2
-    RGate,         // 5 or 7 with an R/S single gate of 16 bits
+    CommCheck,  // function 2
+    RGate,      // 5 or 7 with an R/S single gate of 16 bits
     SGate,
-    SBitGate,      // 7: read-modify-write of bit 3
-    DGate,         // 5 or 6 on a slave's diagnostic data
+    SBitGate,  // 7: read-modify-write of bit 3
+    DGate,     // 5 or 6 on a slave's diagnostic data
     RBlock,
     SBlock,
-    RawInput,      // 17/18 with selector 'I'
+    RawInput,  // 17/18 with selector 'I'
     RawOutput,
 };
 
@@ -100,7 +100,7 @@ struct IoFunction {
     Target target;
 };
 const IoFunction kIoFunctions[] = {
-    {2, Target::CommCheck}, {5, Target::RGate},  {6, Target::RBlock},    {7, Target::SGate},
+    {2, Target::CommCheck}, {5, Target::RGate},     {6, Target::RBlock},     {7, Target::SGate},
     {10, Target::SBlock},   {17, Target::RawInput}, {18, Target::RawOutput},
 };
 
@@ -122,30 +122,30 @@ const Row kTransferFaults[] = {
      kExchangeFailed, Stage::Running},
     {"F5_SGate_ReadSendData", 5, Target::SGate, Call::ReadSendData, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F5_DGate_PutMessage", 5, Target::DGate, Call::PutMessage, 1, false, Stage::Running, kFailed, kDetail,
-     kPutFailed, Stage::Running},
-    {"F5_DGate_GetMessage", 5, Target::DGate, Call::GetMessage, 1, false, Stage::Running, kFailed, kDetail,
-     kGetFailed, Stage::Running, kLeftoverAnswer},
+    {"F5_DGate_PutMessage", 5, Target::DGate, Call::PutMessage, 1, false, Stage::Running, kFailed, kDetail, kPutFailed,
+     Stage::Running},
+    {"F5_DGate_GetMessage", 5, Target::DGate, Call::GetMessage, 1, false, Stage::Running, kFailed, kDetail, kGetFailed,
+     Stage::Running, kLeftoverAnswer},
     {"F6_RBlock_ExchangeIO", 6, Target::RBlock, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
     {"F6_SBlock_ReadSendData", 6, Target::SBlock, Call::ReadSendData, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F6_DBlock_PutMessage", 6, Target::DGate, Call::PutMessage, 1, false, Stage::Running, kFailed, kDetail,
-     kPutFailed, Stage::Running},
-    {"F6_DBlock_GetMessage", 6, Target::DGate, Call::GetMessage, 1, false, Stage::Running, kFailed, kDetail,
-     kGetFailed, Stage::Running, kLeftoverAnswer},
+    {"F6_DBlock_PutMessage", 6, Target::DGate, Call::PutMessage, 1, false, Stage::Running, kFailed, kDetail, kPutFailed,
+     Stage::Running},
+    {"F6_DBlock_GetMessage", 6, Target::DGate, Call::GetMessage, 1, false, Stage::Running, kFailed, kDetail, kGetFailed,
+     Stage::Running, kLeftoverAnswer},
     {"F7_SGate_ExchangeIO", 7, Target::SGate, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F7_SBitGate_ReadSendData", 7, Target::SBitGate, Call::ReadSendData, 1, false, Stage::Running, kFailed,
-     kEvent, kExchangeFailed, Stage::Running},
+    {"F7_SBitGate_ReadSendData", 7, Target::SBitGate, Call::ReadSendData, 1, false, Stage::Running, kFailed, kEvent,
+     kExchangeFailed, Stage::Running},
     {"F7_SBitGate_ExchangeIO", 7, Target::SBitGate, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
     {"F10_SBlock_ExchangeIO", 10, Target::SBlock, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
     {"F17_Input_ExchangeIO", 17, Target::RawInput, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F17_Output_ReadSendData", 17, Target::RawOutput, Call::ReadSendData, 1, false, Stage::Running, kFailed,
-     kEvent, kExchangeFailed, Stage::Running},
+    {"F17_Output_ReadSendData", 17, Target::RawOutput, Call::ReadSendData, 1, false, Stage::Running, kFailed, kEvent,
+     kExchangeFailed, Stage::Running},
     {"F18_Output_ExchangeIO", 18, Target::RawOutput, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
 };
@@ -174,8 +174,8 @@ std::vector<Row> Matrix() {
 std::string Expand(const char* message) {
     std::string text = message;
     const bool unsignedCode = text.find("ReadDiags()") != std::string::npos;
-    const std::string code = unsignedCode ? std::to_string(static_cast<std::uint32_t>(std::int32_t{kCode}))
-                                          : std::to_string(kCode);
+    const std::string code =
+        unsignedCode ? std::to_string(static_cast<std::uint32_t>(std::int32_t{kCode})) : std::to_string(kCode);
     const auto at = text.find("{code}");
     if (at != std::string::npos) text.replace(at, 6, code);
     return text;
@@ -188,13 +188,13 @@ protected:
         InitWith(kInitFile);
         ASSERT_EQ(context().card, kCard);
         // What the host defines once, before any I/O request.
-        gates_.push_back(DefineGate("R6010", 0));           // RGate
-        gates_.push_back(DefineGate("S6020", 0));           // SGate
-        gates_.push_back(DefineGate("S60303", 6));          // SBitGate: bit 3 of the word at byte 30
-        gates_.push_back(DefineBlock("R3040", 4));          // RBlock
-        gates_.push_back(DefineBlock("S3060", 4));          // SBlock
-        gates_.push_back(DefineGate("D00310", 0));          // DGate, single
-        gates_.push_back(DefineBlock("D00302", 4));         // DGate, block
+        gates_.push_back(DefineGate("R6010", 0));    // RGate
+        gates_.push_back(DefineGate("S6020", 0));    // SGate
+        gates_.push_back(DefineGate("S60303", 6));   // SBitGate: bit 3 of the word at byte 30
+        gates_.push_back(DefineBlock("R3040", 4));   // RBlock
+        gates_.push_back(DefineBlock("S3060", 4));   // SBlock
+        gates_.push_back(DefineGate("D00310", 0));   // DGate, single
+        gates_.push_back(DefineBlock("D00302", 4));  // DGate, block
         for (unsigned i = 0; i < softcard::kAreaSize; ++i) {
             softcard::InputArea(kCard)[i] = static_cast<std::uint8_t>(i * 7 + 1);
             softcard::OutputArea(kCard)[i] = static_cast<std::uint8_t>(i * 5 + 3);
@@ -269,9 +269,9 @@ TEST_P(FaultMatrix, FailsAsDocumentedAndTheNextRequestRecovers) {
     ASSERT_FALSE(Messages().empty());
     const std::string expected = Expand(row.message);
     EXPECT_EQ(Messages().back(), (LoggedMessage{row.msgClass, expected}));
-    EXPECT_EQ(std::count_if(Messages().begin(), Messages().end(),
-                            [&](const LoggedMessage& m) { return m.text == expected; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(Messages().begin(), Messages().end(), [&](const LoggedMessage& m) { return m.text == expected; }),
+        1);
     if (row.before == Stage::Running) {
         EXPECT_EQ(Messages().size(), 1u) << "once running, only the failure speaks";
     }

@@ -31,7 +31,7 @@ namespace {
 namespace ref = reference;
 
 constexpr unsigned kCard = 1;
-constexpr unsigned kWindow = 1024;         // gates share these bytes, so they overlap
+constexpr unsigned kWindow = 1024;              // gates share these bytes, so they overlap
 constexpr unsigned kDefaultOperations = 20000;  // per configuration
 constexpr unsigned kStringType = 0;
 
@@ -115,9 +115,7 @@ protected:
     std::uint8_t Byte() { return static_cast<std::uint8_t>(rng_()); }
     unsigned Below(unsigned n) { return static_cast<unsigned>(rng_() % n); }
 
-    unsigned AlignedOffset(unsigned size, unsigned bytes) {
-        return Below((kWindow - bytes) / size + 1) * size;
-    }
+    unsigned AlignedOffset(unsigned size, unsigned bytes) { return Below((kWindow - bytes) / size + 1) * size; }
 
     GatePlan RandomSingle(char area) {
         GatePlan s;
@@ -200,8 +198,7 @@ protected:
 
     HostGate Define(const GatePlan& s) {
         const std::string address = AddressOf(s);
-        return s.block ? DefineBlock(address, static_cast<std::int32_t>(s.count))
-                       : DefineGate(address, GateTypeOf(s));
+        return s.block ? DefineBlock(address, static_cast<std::int32_t>(s.count)) : DefineGate(address, GateTypeOf(s));
     }
 
     // ---- the reference model --------------------------------------------
@@ -485,9 +482,7 @@ protected:
         ReadBlock(back, &expected);
     }
 
-    void RandomBlockRead() {
-        ReadBlock(RandomBlock(Below(2) == 0 ? 'S' : 'R'), nullptr);
-    }
+    void RandomBlockRead() { ReadBlock(RandomBlock(Below(2) == 0 ? 'S' : 'R'), nullptr); }
 
     void StringWrite() {
         GatePlan s = RandomString('S');
@@ -504,8 +499,8 @@ protected:
         ClearMessages();
         if (tooLong) {
             ASSERT_EQ(Call(kSingleWrite, &io), kRefused) << operation_;
-            ASSERT_EQ(Messages(), (std::vector<LoggedMessage>{
-                                      {kEvent, "RIZUZ> Attempt to write a string longer than defined!"}}));
+            ASSERT_EQ(Messages(),
+                      (std::vector<LoggedMessage>{{kEvent, "RIZUZ> Attempt to write a string longer than defined!"}}));
             ASSERT_TRUE(CardMatchesModel());
             return;
         }
@@ -553,8 +548,8 @@ protected:
         Describe(input ? "raw read of inputs" : "raw read of outputs", GatePlan{},
                  std::to_string(offset) + "+" + std::to_string(count));
         GuardedBytes value(count);
-        GateIo io = RawIo(input ? 'I' : 0, static_cast<std::int32_t>(offset), static_cast<std::int32_t>(count),
-                          value.data());
+        GateIo io =
+            RawIo(input ? 'I' : 0, static_cast<std::int32_t>(offset), static_cast<std::int32_t>(count), value.data());
         ClearMessages();
         ASSERT_EQ(Call(kRawRead, &io), kDone) << operation_;
         ASSERT_TRUE(value.Intact()) << operation_;
@@ -600,10 +595,11 @@ TEST_P(Soak, EveryValueReadsBackAsWrittenAndNothingElseMoves) {
             default: RefusedWriteToInputs(); break;
         }
     }
-    std::printf("soak swap %d convert %d: %u operations (single writes %u, single reads %u, block writes %u, "
-                "block reads %u, strings %u, raw writes %u, raw reads %u, input changes %u, refused writes %u)\n",
-                swap_, convert_, done_, counts[0], counts[1], counts[2], counts[3], counts[4], counts[5], counts[6],
-                counts[7], counts[8]);
+    std::printf(
+        "soak swap %d convert %d: %u operations (single writes %u, single reads %u, block writes %u, "
+        "block reads %u, strings %u, raw writes %u, raw reads %u, input changes %u, refused writes %u)\n",
+        swap_, convert_, done_, counts[0], counts[1], counts[2], counts[3], counts[4], counts[5], counts[6], counts[7],
+        counts[8]);
 }
 
 INSTANTIATE_TEST_SUITE_P(SwapAndConvert, Soak,

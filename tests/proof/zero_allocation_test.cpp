@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "allocation_counter.hpp"
+#include "host_context.hpp"
+#include "host_gate.hpp"
 #include "rizuz/card_library.hpp"
 #include "rizuz/functions.hpp"
 #include "rizuz/host_log.hpp"
 #include "rizuz/nuv_main.hpp"
-#include "host_context.hpp"
-#include "host_gate.hpp"
 #include "scratch_folder.hpp"
 #include "soft_card.hpp"
 
@@ -49,11 +49,11 @@ extern "C" int err(int msgClass, const char* format, ...) {
     return msgClass;
 }
 
-#define RIZUZ_WRAP_CARD_CALL(call, ordinal, pairs)                                                 \
-    extern "C" CardCode RIZUZ_STDCALL __real_Dev##call RIZUZ_CARD_CALL_PARAMETERS(pairs);          \
-    extern "C" CardCode RIZUZ_STDCALL __wrap_Dev##call RIZUZ_CARD_CALL_PARAMETERS(pairs) {         \
-        Outside outside(Owner::Card);                                                              \
-        return __real_Dev##call RIZUZ_CARD_CALL_ARGUMENTS(pairs);                                  \
+#define RIZUZ_WRAP_CARD_CALL(call, ordinal, pairs)                                         \
+    extern "C" CardCode RIZUZ_STDCALL __real_Dev##call RIZUZ_CARD_CALL_PARAMETERS(pairs);  \
+    extern "C" CardCode RIZUZ_STDCALL __wrap_Dev##call RIZUZ_CARD_CALL_PARAMETERS(pairs) { \
+        Outside outside(Owner::Card);                                                      \
+        return __real_Dev##call RIZUZ_CARD_CALL_ARGUMENTS(pairs);                          \
     }
 RIZUZ_CARD_CALLS(RIZUZ_WRAP_CARD_CALL, RIZUZ_CARD_CALL_PAIR)
 #undef RIZUZ_WRAP_CARD_CALL
@@ -150,10 +150,10 @@ TEST_F(ZeroAllocation, AWholeSessionAllocatesNothingInsideTheDriver) {
     const unsigned initFileAllocations = alloc::Current().fileLibrary;
 
     std::vector<Gate> singles = {
-        {"S1000", 6, false},     {"R10017", 6, false},   {"S2001", 1, false},    {"S20027", 6, false},
-        {"R3004", 1, false},     {"S6006", 0, false},    {"S6008F", 6, false},   {"R4008", 4, false},
-        {"S7012", 5, false},     {"S8016", 3, false},    {"R5X1000B3", 6, false}, {"SS01012", 7, false},
-        {"SSX100L40", 7, false}, {"D00310", 0, false},   {"D003107", 6, false},
+        {"S1000", 6, false},     {"R10017", 6, false}, {"S2001", 1, false},     {"S20027", 6, false},
+        {"R3004", 1, false},     {"S6006", 0, false},  {"S6008F", 6, false},    {"R4008", 4, false},
+        {"S7012", 5, false},     {"S8016", 3, false},  {"R5X1000B3", 6, false}, {"SS01012", 7, false},
+        {"SSX100L40", 7, false}, {"D00310", 0, false}, {"D003107", 6, false},
     };
     std::vector<Gate> blocks = {
         {"R1000", 512, true}, {"S3000", 256, true}, {"S4000", 128, true}, {"S8000", 128, true},
@@ -201,9 +201,10 @@ TEST_F(ZeroAllocation, AWholeSessionAllocatesNothingInsideTheDriver) {
     const alloc::Counts counts = alloc::Current();
     EXPECT_EQ(counts.driver, 0u) << "the driver allocated from the heap";
     EXPECT_GT(g_messages, 0u);
-    std::printf("allocations in the session: driver %u, host message function %u, soft card %u, "
-                "C library file functions %u (%u of them for the init file of the first initialisation)\n",
-                counts.driver, counts.hostLog, counts.card, counts.fileLibrary, initFileAllocations);
+    std::printf(
+        "allocations in the session: driver %u, host message function %u, soft card %u, "
+        "C library file functions %u (%u of them for the init file of the first initialisation)\n",
+        counts.driver, counts.hostLog, counts.card, counts.fileLibrary, initFileAllocations);
     RecordProperty("driverAllocations", static_cast<int>(counts.driver));
     RecordProperty("fileLibraryAllocations", static_cast<int>(counts.fileLibrary));
 }

@@ -8,8 +8,8 @@
 
 #include "host_context.hpp"
 #include "recording_sink.hpp"
-#include "rizuz/host_log.hpp"
 #include "rizuz/functions.hpp"
+#include "rizuz/host_log.hpp"
 #include "rizuz/nuv_main.hpp"
 #include "soft_card.hpp"
 
