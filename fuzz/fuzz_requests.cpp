@@ -449,8 +449,9 @@ private:
         if (function != rizuz::kSingleRead && function != rizuz::kBlockRead)
             FUZZ_REQUIRE(c.diagMessageNumber == before.diagMessageNumber);
 
-        if (function < 1 || function > 18 || function == 8 || function == 9 || function == 12 || function == 13 ||
-            function == 15 || function == 16) {
+        // Numbers without a name in rizuz/functions.hpp: out of range, or unsupported.
+        if (function < rizuz::kFirstFunction || function > rizuz::kLastFunction || function == 8 || function == 9 ||
+            function == 12 || function == 13 || function == 15 || function == 16) {
             FUZZ_REQUIRE(result == rizuz::kFailed && fuzz::CardCallTotal() == calls);
         }
         return result;

@@ -78,6 +78,10 @@ struct GateDefinition {
     GateLocator locator;
 };
 
+// Functions 17 and 18: the locator's typeWord selects the area, 'I' (exactly
+// 0x49) the input area and any other value the output area.
+inline constexpr std::int32_t kInputSelector = 'I';
+
 // Functions 5, 6, 7, 10, 17 and 18: one transfer.
 struct GateIo {
     char* address;

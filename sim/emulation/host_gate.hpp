@@ -12,9 +12,9 @@
 
 namespace hostemu {
 
-// Raw transfers (functions 17 and 18): 'I' selects the input area, any other
-// value the output area.
-inline constexpr std::int32_t kInputSelector = 'I';
+// Raw transfers (functions 17 and 18): rizuz::kInputSelector selects the
+// input area, any other value the output area (nuvhost sends 'O').
+using rizuz::kInputSelector;
 inline constexpr std::int32_t kOutputSelector = 'O';
 
 struct HostGate {

@@ -55,14 +55,14 @@ public:
         rizuz::GateDefinition definition{};
         definition.address = address;
         definition.blockCount = static_cast<std::int32_t>(count);
-        if (!Request(4, &definition, "define the D block", quiet)) return false;
+        if (!Request(rizuz::kBlockParse, &definition, "define the D block", quiet)) return false;
         std::vector<std::uint8_t> value(1024, 0);
         rizuz::GateIo io{};
         io.address = address;
         io.locator = definition.locator;
         io.count = static_cast<std::int32_t>(count);
         io.value = value.data();
-        if (!Request(6, &io, "read the D block", quiet)) return false;
+        if (!Request(rizuz::kBlockRead, &io, "read the D block", quiet)) return false;
         bytes.assign(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(count));
         return true;
     }
@@ -139,13 +139,13 @@ bool ReadAndDecode(DriverHost& host, unsigned slave, bool verbose, std::ostream&
 int Diagnose(DriverHost& host, unsigned slave, bool verbose, std::ostream& out) {
     Session session(host, verbose, out, "");
     rizuz::DriverInfo info{};
-    if (!session.Request(14, &info, "driver information")) return 1;
+    if (!session.Request(rizuz::kDriverInfo, &info, "driver information")) return 1;
     host.AllocateContext(info.contextSize);
     rizuz::InitParams params{};
-    if (!session.Request(1, &params, "initialise")) return 1;
+    if (!session.Request(rizuz::kInitNuv, &params, "initialise")) return 1;
     // Start the card first, so its report stays apart from the diagnostic read.
     rizuz::GateIo unused{};
-    if (!session.Request(2, &unused, "start the card")) return 1;
+    if (!session.Request(rizuz::kCheckComm, &unused, "start the card")) return 1;
     return ReadAndDecode(host, slave, verbose, out, "") ? 0 : 1;
 }
 

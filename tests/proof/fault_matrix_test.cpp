@@ -100,8 +100,8 @@ struct IoFunction {
     Target target;
 };
 const IoFunction kIoFunctions[] = {
-    {2, Target::CommCheck}, {5, Target::RGate},     {6, Target::RBlock},     {7, Target::SGate},
-    {10, Target::SBlock},   {17, Target::RawInput}, {18, Target::RawOutput},
+    {kCheckComm, Target::CommCheck}, {kSingleRead, Target::RGate},     {kBlockRead, Target::RBlock},     {kSingleWrite, Target::SGate},
+    {kBlockWrite, Target::SBlock},   {kRawRead, Target::RawInput}, {kRawWrite, Target::RawOutput},
 };
 
 constexpr const char* kExchangeFailed = "RIZUZ> DevExchangeIO in send request failed rc = {code}";
@@ -114,39 +114,39 @@ constexpr const char* kLeftoverAnswer = "RIZUZ> ReadDiags() DDLM_Slave_Diag rece
 
 // The card calls each I/O function makes once running.
 const Row kTransferFaults[] = {
-    {"F2_GetInfoIo", 2, Target::CommCheck, Call::GetInfo, 1, false, Stage::Running, kDone, kEvent,
+    {"F2_GetInfoIo", kCheckComm, Target::CommCheck, Call::GetInfo, 1, false, Stage::Running, kDone, kEvent,
      "RIZUZ> Error trying to get IO information (DevGetInfo) rc={code}", Stage::Running},
-    {"F2_CommBitOff", 2, Target::CommCheck, Call::GetInfo, 0, true, Stage::Running, kFailed, kDetail,
+    {"F2_CommBitOff", kCheckComm, Target::CommCheck, Call::GetInfo, 0, true, Stage::Running, kFailed, kDetail,
      "RIZUZ> Communication bit if off - DPS Card can not run!", Stage::Running},
-    {"F5_RGate_ExchangeIO", 5, Target::RGate, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
+    {"F5_RGate_ExchangeIO", kSingleRead, Target::RGate, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F5_SGate_ReadSendData", 5, Target::SGate, Call::ReadSendData, 1, false, Stage::Running, kFailed, kEvent,
+    {"F5_SGate_ReadSendData", kSingleRead, Target::SGate, Call::ReadSendData, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F5_DGate_PutMessage", 5, Target::DGate, Call::PutMessage, 1, false, Stage::Running, kFailed, kDetail, kPutFailed,
+    {"F5_DGate_PutMessage", kSingleRead, Target::DGate, Call::PutMessage, 1, false, Stage::Running, kFailed, kDetail, kPutFailed,
      Stage::Running},
-    {"F5_DGate_GetMessage", 5, Target::DGate, Call::GetMessage, 1, false, Stage::Running, kFailed, kDetail, kGetFailed,
+    {"F5_DGate_GetMessage", kSingleRead, Target::DGate, Call::GetMessage, 1, false, Stage::Running, kFailed, kDetail, kGetFailed,
      Stage::Running, kLeftoverAnswer},
-    {"F6_RBlock_ExchangeIO", 6, Target::RBlock, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
+    {"F6_RBlock_ExchangeIO", kBlockRead, Target::RBlock, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F6_SBlock_ReadSendData", 6, Target::SBlock, Call::ReadSendData, 1, false, Stage::Running, kFailed, kEvent,
+    {"F6_SBlock_ReadSendData", kBlockRead, Target::SBlock, Call::ReadSendData, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F6_DBlock_PutMessage", 6, Target::DGate, Call::PutMessage, 1, false, Stage::Running, kFailed, kDetail, kPutFailed,
+    {"F6_DBlock_PutMessage", kBlockRead, Target::DGate, Call::PutMessage, 1, false, Stage::Running, kFailed, kDetail, kPutFailed,
      Stage::Running},
-    {"F6_DBlock_GetMessage", 6, Target::DGate, Call::GetMessage, 1, false, Stage::Running, kFailed, kDetail, kGetFailed,
+    {"F6_DBlock_GetMessage", kBlockRead, Target::DGate, Call::GetMessage, 1, false, Stage::Running, kFailed, kDetail, kGetFailed,
      Stage::Running, kLeftoverAnswer},
-    {"F7_SGate_ExchangeIO", 7, Target::SGate, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
+    {"F7_SGate_ExchangeIO", kSingleWrite, Target::SGate, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F7_SBitGate_ReadSendData", 7, Target::SBitGate, Call::ReadSendData, 1, false, Stage::Running, kFailed, kEvent,
+    {"F7_SBitGate_ReadSendData", kSingleWrite, Target::SBitGate, Call::ReadSendData, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F7_SBitGate_ExchangeIO", 7, Target::SBitGate, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
+    {"F7_SBitGate_ExchangeIO", kSingleWrite, Target::SBitGate, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F10_SBlock_ExchangeIO", 10, Target::SBlock, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
+    {"F10_SBlock_ExchangeIO", kBlockWrite, Target::SBlock, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F17_Input_ExchangeIO", 17, Target::RawInput, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
+    {"F17_Input_ExchangeIO", kRawRead, Target::RawInput, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F17_Output_ReadSendData", 17, Target::RawOutput, Call::ReadSendData, 1, false, Stage::Running, kFailed, kEvent,
+    {"F17_Output_ReadSendData", kRawRead, Target::RawOutput, Call::ReadSendData, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F18_Output_ExchangeIO", 18, Target::RawOutput, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
+    {"F18_Output_ExchangeIO", kRawWrite, Target::RawOutput, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
 };
 
@@ -208,7 +208,7 @@ protected:
             case Target::SBitGate: return gates_[2];
             case Target::RBlock: return gates_[3];
             case Target::SBlock: return gates_[4];
-            case Target::DGate: return function == 6 ? gates_[6] : gates_[5];
+            case Target::DGate: return function == kBlockRead ? gates_[6] : gates_[5];
             default: return gates_[0];
         }
     }
@@ -277,7 +277,7 @@ TEST_P(FaultMatrix, FailsAsDocumentedAndTheNextRequestRecovers) {
     }
     EXPECT_EQ(StageOf(context()), row.after);
     if (result != kDone) {
-        const bool reads = row.function == 5 || row.function == 6 || row.function == 17;
+        const bool reads = row.function == kSingleRead || row.function == kBlockRead || row.function == kRawRead;
         if (reads) {
             EXPECT_EQ(value_, std::vector<std::uint8_t>(16, 0xEE)) << "a failed read left a value";
         }
