@@ -137,21 +137,22 @@ void WriteJson(const std::vector<Case*>& cases, const Options& options) {
 
 }  // namespace
 
+// The counted stretch is the loop alone, the clock reads outside it.
 void State::Start() {
     stopped_ = false;
+    started_ = Now();
 #if RIZUZ_HAVE_CALLGRIND
     if (count_) CALLGRIND_ZERO_STATS;
 #endif
-    started_ = Now();
 }
 
 void State::Stop() {
     if (stopped_) return;
     stopped_ = true;
-    seconds_ = Now() - started_;
 #if RIZUZ_HAVE_CALLGRIND
     if (count_ && !skipped_) CALLGRIND_DUMP_STATS_AT(name_.c_str());
 #endif
+    seconds_ = Now() - started_;
 }
 
 void RegisterCase(const std::string& name, std::function<void(State&)> run) {
