@@ -16,6 +16,7 @@ commands:
   run SCENARIO     run a scenario of requests and expectations ('-' reads standard input)
   explain ADDRESS  check a gate address with the driver and say what it means
   diag SLAVE       read a DP slave's diagnostic data through the driver and decode it
+  bench            time each kind of request through the driver on this PC
   help [COMMAND]   this text, or the help of one command
 
 options for every command:
@@ -70,6 +71,25 @@ address, the ident number, then the extended bytes in hex.
   --dir DIR       where the init file is looked for (default: the current folder)
 
 exit status: 0 read and decoded, 1 the driver could not read them, 2 usage error.
+)";
+
+constexpr const char* kBenchHelp = R"(usage: nuvhost bench [--instance N] [--dir DIR] [--repetitions N] [--driver PATH]
+
+Initialises the driver with its init file, starts the card and times each kind
+of request through the driver: parses, single and bit reads and writes, 512-byte
+blocks of 16-bit, 32-bit and float elements, raw images. Beside each it times
+the same card call made directly with the same bytes, plus a copy of them; the
+difference is the driver's share of that request in a scan cycle on this PC.
+Writes put back what the output area already holds. The card library is the
+soft card nuvhost is built with. docs/performance.md says how to read the table.
+
+  --instance N     the driver instance (default 1): names the init file RIZUZnn.INT,
+                   whose SWAP and CONVERT settings the requests run with
+  --dir DIR        where the init file is looked for (default: the current folder)
+  --repetitions N  repetitions of each timing, the least reported (default 9, 1 to 1000)
+
+exit status: 0 every request measured, 1 the card did not start or a request
+failed, 2 usage error.
 )";
 
 bool TakeValue(int argc, const char* const* argv, int& i, std::string_view option, std::string_view& inlineValue,
@@ -135,10 +155,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         } else if (option == "--type") {
             if (!TakeValue(argc, argv, i, option, inlineValue, value, error)) return false;
             line.type = value;
-        } else if (option == "--instance" || option == "--block") {
+        } else if (option == "--instance" || option == "--block" || option == "--repetitions") {
             if (!TakeValue(argc, argv, i, option, inlineValue, value, error)) return false;
             if (!TakeNumber(value, option, number, error)) return false;
-            (option == "--instance" ? line.instance : line.block) = number;
+            (option == "--instance" ? line.instance : option == "--block" ? line.block : line.repetitions) = number;
         } else {
             error = "unknown option " + std::string(arg);
             return false;
@@ -152,6 +172,7 @@ const char* HelpText(const std::string& command) {
     if (command == "run") return kRunHelp;
     if (command == "explain") return kExplainHelp;
     if (command == "diag") return kDiagHelp;
+    if (command == "bench") return kBenchHelp;
     return nullptr;
 }
 

@@ -10,7 +10,7 @@
 namespace nuvhost {
 
 struct CommandLine {
-    std::string command;                 // run, explain, diag, help, or empty
+    std::string command;                 // run, explain, diag, bench, help, or empty
     std::vector<std::string> arguments;  // the subcommand's own
     bool help = false;
     bool trace = false;
@@ -19,6 +19,7 @@ struct CommandLine {
     std::optional<std::string> dir;
     std::optional<std::string> type;
     std::optional<std::int32_t> block;
+    std::optional<std::int32_t> repetitions;  // bench
 };
 
 // False with a reason for anything the tool does not take.

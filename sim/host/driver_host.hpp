@@ -37,6 +37,8 @@ public:
     std::int32_t ContextSize() const { return contextSize_; }
     // The card number the driver took from its init file (0 before init).
     unsigned Card() const;
+    // The context block as the driver left it; null while it is smaller than a DriverContext.
+    const rizuz::DriverContext* Context() const;
 
 private:
     static void Receive(int msgClass, const char* text, void* self);

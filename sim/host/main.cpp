@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "bench_command.hpp"
 #include "call_trace.hpp"
 #include "card_control.hpp"
 #include "command_line.hpp"
@@ -48,9 +49,20 @@ int SetupError(const std::string& message) {
 // Everything a command needs from the command line, checked.
 bool CheckOptions(const CommandLine& line, std::string& error) {
     const bool isRun = line.command == "run", isExplain = line.command == "explain", isDiag = line.command == "diag";
-    if (!isRun && !isExplain && !isDiag) {
-        error = "unknown command '" + line.command + "' (run, explain, diag, help)";
+    const bool isBench = line.command == "bench";
+    if (!isRun && !isExplain && !isDiag && !isBench) {
+        error = "unknown command '" + line.command + "' (run, explain, diag, bench, help)";
         return false;
+    }
+    if (line.repetitions && (!isBench || *line.repetitions < 1 || *line.repetitions > 1000)) {
+        error = isBench ? "--repetitions takes 1 to 1000" : "--repetitions belongs to bench";
+        return false;
+    }
+    if (isBench) {
+        if (!line.arguments.empty()) error = "bench takes no arguments, not '" + line.arguments[0] + "'";
+        if (line.type || line.block) error = "--type and --block belong to explain";
+        if (line.trace) error = "bench takes no --trace: printing every card call would be all it timed";
+        return error.empty();
     }
     if (line.arguments.size() != 1) {
         error = line.command + " takes one " + (isRun ? "scenario" : isExplain ? "address" : "slave address") +
@@ -164,6 +176,23 @@ int DiagCommand(const CommandLine& line) {
     return Diagnose(host, static_cast<unsigned>(*slave), line.trace, std::cout);
 }
 
+int BenchCommand(const CommandLine& line) {
+    std::string error;
+    const auto driver = Load(line, error);
+    if (!driver) return SetupError(error);
+    if (line.dir && !EnterFolder(*line.dir, error)) return SetupError(error);
+    const std::int32_t instance = line.instance.value_or(kDefaultInstance);
+    const BenchCard card = LinkedCard();
+    std::cout << "nuvhost bench: driver " << driver->path << ", instance " << instance << ", init file folder "
+              << std::filesystem::current_path().string() << ", card library: " << card.name << "\n";
+    DriverHost host(driver->entry, instance, nullptr);
+    TraceCardCalls(false);
+    softcard::SetCallLog(false);  // the soft card's own bookkeeping is no part of a real card's cost
+    BenchOptions options;
+    if (line.repetitions) options.repetitions = *line.repetitions;
+    return Bench(host, card, options, std::cout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,5 +211,6 @@ int main(int argc, char** argv) {
     if (!CheckOptions(line, error)) return UsageError(error);
     if (line.command == "run") return Run(line);
     if (line.command == "explain") return ExplainCommand(line);
+    if (line.command == "bench") return BenchCommand(line);
     return DiagCommand(line);
 }
