@@ -25,3 +25,18 @@ function(rizuz_link_windows_driver target)
   target_link_libraries(${target} PRIVATE PALKIT_import CIF95DLL_import)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
 endfunction()
+
+# Windows programs of this build (test suites, nuvhost.exe) run under Wine in a
+# 32-bit prefix of the build's own; CTest and gtest discovery go through it.
+set(RIZUZ_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix CACHE PATH "Wine prefix the win32 build's programs run in")
+# One path, no arguments: gtest discovery in CMake 3.25 cannot take an
+# emulator with arguments, so the prefix is written into a wrapper here.
+set(RIZUZ_WINE_RUN ${PROJECT_BINARY_DIR}/wine-run.sh)
+file(CONFIGURE OUTPUT ${RIZUZ_WINE_RUN} CONTENT "#!/bin/sh\nRIZUZ_WINE_DLL_DIR='${PROJECT_BINARY_DIR}' exec '${PROJECT_SOURCE_DIR}/cmake/wine/run.sh' '${RIZUZ_WINE_PREFIX}' \"$@\"\n")
+file(CHMOD ${RIZUZ_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${RIZUZ_WINE_RUN})
+
+# Every program and DLL of this build carries its runtimes (libgcc, libstdc++,
+# winpthread) inside: what ships must drop into a folder alone, and the test
+# programs run in a Wine prefix that has no MinGW runtime DLLs.
+add_link_options(-static -static-libgcc -static-libstdc++)

@@ -12,7 +12,11 @@
 // host's record is only read; the card is not touched; the build stamp comes
 // first, in class 8.
 #include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>  // msvcrt's descriptors: the driver's fopen draws from them there
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -42,9 +46,15 @@ void WriteFile(const std::string& name, const std::string& content) {
 // The lowest free file descriptor: the same before and after the call means
 // the driver closed what it opened.
 int LowestFreeDescriptor() {
+#if defined(_WIN32)
+    const int fd = _open("NUL", _O_RDONLY);
+    FUZZ_REQUIRE(fd >= 0);
+    _close(fd);
+#else
     const int fd = open("/dev/null", O_RDONLY);
     FUZZ_REQUIRE(fd >= 0);
     close(fd);
+#endif
     return fd;
 }
 

@@ -1,14 +1,14 @@
 #include "harness.hpp"
 
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "rizuz/host_log.hpp"
+#include "scratch_folder.hpp"
 #include "soft_card.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -177,13 +177,19 @@ std::string UpperAscii(std::string text) {
 }
 
 namespace {
-char g_scratch[] = "/tmp/rizuz-fuzz-XXXXXX";
-void LeaveScratchDirectory() { rmdir(g_scratch); }
+std::filesystem::path g_scratch;
+void LeaveScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove(g_scratch, ignored);
+}
 }  // namespace
 
 void EnterScratchDirectory() {
-    FUZZ_REQUIRE(mkdtemp(g_scratch) != nullptr);
-    FUZZ_REQUIRE(chdir(g_scratch) == 0);
+    g_scratch = rizuz::testing::MakeScratchFolder("rizuz-fuzz");
+    FUZZ_REQUIRE(!g_scratch.empty());
+    std::error_code error;
+    std::filesystem::current_path(g_scratch, error);
+    FUZZ_REQUIRE(!error);
     std::atexit(LeaveScratchDirectory);  // the targets leave it empty
 }
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.hpp"
@@ -29,16 +31,24 @@ std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& place) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::size_t replayed = 0;
+    // Every input is read before the first runs: a target may change the
+    // working folder, and relative paths must still name the corpus.
+    std::vector<std::pair<std::string, std::vector<char>>> inputs;
     for (int i = 1; i < argc; ++i) {
         for (const auto& path : InputsOf(argv[i])) {
             std::ifstream file(path, std::ios::binary);
-            const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-            std::fprintf(stderr, "replay %s (%zu bytes)\n", path.c_str(), bytes.size());
-            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-            ++replayed;
+            if (!file) {
+                std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
+                return 1;
+            }
+            inputs.emplace_back(path.string(),
+                                std::vector<char>{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
         }
     }
-    std::printf("replayed %zu inputs\n", replayed);
-    return replayed > 0 ? 0 : 1;  // an empty corpus proves nothing
+    for (const auto& [name, bytes] : inputs) {
+        std::fprintf(stderr, "replay %s (%zu bytes)\n", name.c_str(), bytes.size());
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+    std::printf("replayed %zu inputs\n", inputs.size());
+    return inputs.empty() ? 1 : 0;  // an empty corpus proves nothing
 }

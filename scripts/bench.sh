@@ -39,10 +39,10 @@ for target in $targets; do
       python3 bench/instruction_counts.py build/x86/bench/rizuz_bench --print >"$out/x86-instructions.tsv" ;;
     dll)
       build win32
-      # Wine's own prefix inside the build folder; the program's folder holds
-      # rizuz.dll, CIF95DLL.dll and PALKIT.dll, where Windows looks first.
-      (cd build/win32 && WINEPREFIX="$PWD/wine-prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-         wine rizuz_bench.exe "${args[@]}" --benchmark_out=bench.json >/dev/null 2>../bench/dll.log)
+      # The build's own Wine prefix and runner (the win32 preset's CTest uses
+      # them too); the program's folder holds rizuz.dll, CIF95DLL.dll and
+      # PALKIT.dll, where Windows looks first.
+      (cd build/win32 && ./wine-run.sh rizuz_bench.exe "${args[@]}" --benchmark_out=bench.json >/dev/null 2>../bench/dll.log)
       mv build/win32/bench.json "$out/dll.json" ;;
     *) echo "bench.sh: unknown target '$target' (native, x86, dll)" >&2; exit 2 ;;
   esac

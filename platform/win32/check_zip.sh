@@ -13,6 +13,15 @@ for needed in rizuz.dll RIZUZ01.INT README.md docs/addresses.md docs/init-file.m
               simulator/CIF95DLL.dll simulator/PALKIT.dll simulator/RIZUZ01.INT simulator/demo.scn; do
   grep -qx "$needed" <<<"$entries" || fail "$(basename "$zip") lacks $needed"
 done
+for needed in simulator/tank.scn simulator/plant.csv; do
+  grep -qx "$needed" <<<"$entries" || fail "$(basename "$zip") lacks $needed"
+done
+# The README is the users': what each file is and the dry run, not how to build and test.
+readme=$(python3 -c "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); print(z.read([n for n in z.namelist() if n.endswith('/README.md') and n.count('/') == 1][0]).decode())" "$zip")
+for words in "What is in the zip" "nuvhost.exe run demo.scn" "docs/installing.md" "never\*\* into the host's folder"; do
+  grep -q "$words" <<<"$readme" || fail "the zip's README.md lacks '$words'"
+done
+if grep -Eq 'scripts/test.sh|cmake --preset|@VERSION@' <<<"$readme"; then fail "the zip carries the developers' README"; fi
 # The stand-ins must not sit next to the driver, where they would replace the real libraries.
 if grep -Eqx 'CIF95DLL.dll|PALKIT.dll' <<<"$entries"; then fail "a stand-in DLL lies next to rizuz.dll"; fi
 echo "OK: $(basename "$zip") holds the driver, the init file, the docs and the simulator"

@@ -64,10 +64,9 @@ public:
             for (const HostMessage& m : host_.Messages()) out_ << "    " << FormatMessage(m) << "\n";
             return 1;
         }
-        const rizuz::DriverContext& context = *host_.Context();
-        board_ = context.card;
-        swap_ = rizuz::FlagOn(context.swap);
-        convert_ = rizuz::FlagOn(context.convert);
+        board_ = static_cast<std::uint16_t>(host_.Card());
+        swap_ = host_.Swap();
+        convert_ = host_.Convert();
         if (card_.fillAreas != nullptr) card_.fillAreas(board_, swap_);
         out_ << "card " << board_ << ", " << (swap_ ? "Motorola" : "Intel") << " byte order, "
              << (convert_ ? "Siemens floats converted" : "floats as IEEE") << " (from the init file)\n"

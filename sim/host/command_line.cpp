@@ -11,10 +11,12 @@ namespace {
 constexpr const char* kToolHelp = R"(nuvhost - a command-line host for the RIZUZ driver and the soft card
 
 usage: nuvhost [--trace] [--driver PATH] COMMAND ARGUMENTS...
+       nuvhost --version
 
 commands:
   run SCENARIO     run a scenario of requests and expectations ('-' reads standard input)
   explain ADDRESS  check a gate address with the driver and say what it means
+  check GATELIST   check a whole gate list (scenario or CSV) before the plant
   diag SLAVE       read a DP slave's diagnostic data through the driver and decode it
   bench            time each kind of request through the driver on this PC
   help [COMMAND]   this text, or the help of one command
@@ -23,13 +25,15 @@ options for every command:
   --trace          print every card call with its arguments and the bytes it moved
   --driver PATH    the driver to load (default: the one next to nuvhost)
   --help, -h       help
+  --version        nuvhost's version and the driver's build stamp
 
 exit status: 0 everything went as expected; 1 an expectation failed, the driver
-refused an address or a read failed; 2 a usage or scenario syntax error.
+refused an address or a read failed; 2 a usage, file or scenario syntax error.
 The scenario language: docs/scenarios.md.
 )";
 
-constexpr const char* kRunHelp = R"(usage: nuvhost run SCENARIO [--instance N] [--dir DIR] [--trace] [--driver PATH]
+constexpr const char* kRunHelp = R"(usage: nuvhost run SCENARIO [--instance N] [--dir DIR] [--format text|json] [--junit FILE]
+                   [--trace] [--driver PATH]
 
 Runs the scenario against the driver and the soft card, one request per line,
 printing every request with its function, result and value, every message of
@@ -39,25 +43,59 @@ the driver with its class, and checking every expectation.
   --instance N    the driver instance (default 1): names the init file RIZUZnn.INT
   --dir DIR       where the init file is looked for (default: the scenario's
                   folder; the current folder for standard input)
+  --format json   one JSON document on standard output instead of the text
+  --junit FILE    also write a JUnit XML report, one test case per expectation
 
 exit status: 0 every request and expectation went as the scenario says,
-1 an expectation failed, 2 a usage or syntax error (with file and line).
+1 an expectation failed, 2 a usage or syntax error (with file and line), or a
+scenario with no request in it.
 The scenario language: docs/scenarios.md.
 )";
 
-constexpr const char* kExplainHelp = R"(usage: nuvhost explain ADDRESS [--type TYPE | --block COUNT] [--driver PATH]
+constexpr const char* kExplainHelp = R"(usage: nuvhost explain ADDRESS [--type TYPE | --block COUNT] [--area-size BYTES]
+                       [--format text|json] [--driver PATH]
 
 Runs the driver's own definition check on ADDRESS and explains the result:
 area, memory type, byte range on the card, bit, string length and the locator
-words; or the driver's messages when it refuses the address.
+words; or the driver's messages when it refuses the address, in plain words
+with the nearest address it takes. Warns of what the driver accepts although it
+is almost certainly a typing error (as nuvhost check does).
 
   (no option)     a single gate, checked with each host gate type; shows which it takes
   --type TYPE     a single gate of this host gate type (function 3): unsigned16,
                   signed16, unsigned16b, float, signed32, unsigned32, digital,
                   string, or a code 0 to 7
   --block COUNT   a block of COUNT elements (function 4)
+  --area-size BYTES  the size of each process data area (default: the soft card's 4096)
+  --format json   one JSON document instead of the text
 
 exit status: 0 accepted, 1 refused, 2 usage error.
+)";
+
+constexpr const char* kCheckHelp = R"(usage: nuvhost check GATELIST [--area-size BYTES] [--map FILE.svg] [--warnings-as-errors]
+                     [--format text|json] [--driver PATH]
+
+Runs every gate and block of GATELIST through the driver's own definition check
+(functions 3 and 4) and nuvhost's lint, and prints each finding at its line,
+FILE:LINE: error: ... or FILE:LINE: warning: ..., then a map of the bytes each
+gate occupies in the input and output areas, and a summary.
+
+  GATELIST        a scenario (its gate and block lines), or a CSV file whose
+                  header row names the columns name,address,type,count; type is
+                  a host gate type by name or code, or 'block' (count elements)
+  --area-size BYTES  the size of each process data area (default: the soft card's 4096)
+  --map FILE.svg  also draw the map as an SVG picture
+  --warnings-as-errors  exit 1 on any warning too
+  --format json   one JSON document instead of the text
+
+Warnings: what the driver accepts but is almost certainly a mistake: an
+extended offset above 65535 (the driver keeps it modulo 65536), characters the
+driver ignores, a string length with more than two digits, a gate beyond the
+area, a BOOL gate's bit number, two output gates writing the same byte, a bit
+gate in a word another output gate writes, a name used twice.
+
+exit status: 0 the driver accepts every definition, 1 it refuses one (or any
+warning, with --warnings-as-errors), 2 a usage or file error.
 )";
 
 constexpr const char* kDiagHelp = R"(usage: nuvhost diag SLAVE [--instance N] [--dir DIR] [--trace] [--driver PATH]
@@ -146,6 +184,17 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             line.help = true;
         } else if (option == "--trace") {
             line.trace = true;
+        } else if (option == "--version") {
+            line.version = true;
+        } else if (option == "--warnings-as-errors") {
+            line.warningsAsErrors = true;
+        } else if (option == "--format" || option == "--junit" || option == "--map") {
+            if (!TakeValue(argc, argv, i, option, inlineValue, value, error)) return false;
+            (option == "--format" ? line.format : option == "--junit" ? line.junit : line.map) = value;
+        } else if (option == "--area-size") {
+            if (!TakeValue(argc, argv, i, option, inlineValue, value, error)) return false;
+            if (!TakeNumber(value, option, number, error)) return false;
+            line.areaSize = number;
         } else if (option == "--driver") {
             if (!TakeValue(argc, argv, i, option, inlineValue, value, error)) return false;
             line.driver = value;
@@ -171,6 +220,7 @@ const char* HelpText(const std::string& command) {
     if (command.empty() || command == "help") return kToolHelp;
     if (command == "run") return kRunHelp;
     if (command == "explain") return kExplainHelp;
+    if (command == "check") return kCheckHelp;
     if (command == "diag") return kDiagHelp;
     if (command == "bench") return kBenchHelp;
     return nullptr;

@@ -10,7 +10,7 @@
 namespace nuvhost {
 
 struct CommandLine {
-    std::string command;                 // run, explain, diag, bench, help, or empty
+    std::string command;                 // run, explain, check, diag, bench, help, or empty
     std::vector<std::string> arguments;  // the subcommand's own
     bool help = false;
     bool trace = false;
@@ -19,6 +19,12 @@ struct CommandLine {
     std::optional<std::string> dir;
     std::optional<std::string> type;
     std::optional<std::int32_t> block;
+    bool version = false;
+    std::optional<std::string> format;    // text or json: run, explain and check
+    std::optional<std::string> junit;     // run: the JUnit XML report
+    std::optional<std::int32_t> areaSize; // check and explain: bytes in each process data area
+    std::optional<std::string> map;       // check: the SVG map
+    bool warningsAsErrors = false;        // check
     std::optional<std::int32_t> repetitions;  // bench
 };
 

@@ -23,13 +23,17 @@ public:
     Session(DriverHost& host, bool verbose, std::ostream& out) : host_(host), verbose_(verbose), out_(out) {}
 
     // One request; its messages are shown when it did not go as it should.
+    // Verbose (--trace): the request first, then its card calls and messages as they happen, then its result.
     bool Request(std::uint32_t function, void* params, const char* what) {
+        if (verbose_) out_ << what << ": " << FunctionName(function) << " (" << function << ")\n";
         const std::int32_t result = host_.Call(function, params);
         const bool rejected = std::any_of(host_.Messages().begin(), host_.Messages().end(), [](const HostMessage& m) {
             return m.text.find("ReadDiags()") != std::string::npos && m.text.find("retry 2") != std::string::npos;
         });
         const bool ok = result == 0 && !rejected;
-        if (verbose_ || !ok) {
+        if (verbose_) {
+            out_ << "  => " << FunctionName(function) << " (" << function << "): " << result << " " << ResultName(result) << "\n";
+        } else if (!ok) {
             out_ << what << ": " << FunctionName(function) << " (" << function << ") " << result << " "
                  << ResultName(result) << "\n";
             for (const HostMessage& m : host_.Messages()) out_ << "    " << FormatMessage(m) << "\n";

@@ -19,13 +19,18 @@ void DriverHost::AllocateContext(std::int32_t announcedSize) {
 }
 
 unsigned DriverHost::Card() const {
-    const rizuz::DriverContext* context = Context();
-    return context != nullptr ? context->card : 0;
+    if (static_cast<std::size_t>(contextSize_) < sizeof(rizuz::DriverContext)) return 0;
+    return reinterpret_cast<const rizuz::DriverContext*>(context_.data())->card;
 }
 
-const rizuz::DriverContext* DriverHost::Context() const {
-    if (static_cast<std::size_t>(contextSize_) < sizeof(rizuz::DriverContext)) return nullptr;
-    return reinterpret_cast<const rizuz::DriverContext*>(context_.data());
+bool DriverHost::Swap() const {
+    if (static_cast<std::size_t>(contextSize_) < sizeof(rizuz::DriverContext)) return false;
+    return reinterpret_cast<const rizuz::DriverContext*>(context_.data())->swap == 1;
+}
+
+bool DriverHost::Convert() const {
+    if (static_cast<std::size_t>(contextSize_) < sizeof(rizuz::DriverContext)) return false;
+    return reinterpret_cast<const rizuz::DriverContext*>(context_.data())->convert == 1;
 }
 
 std::int32_t DriverHost::Call(std::uint32_t function, void* params) {

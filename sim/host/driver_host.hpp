@@ -37,8 +37,10 @@ public:
     std::int32_t ContextSize() const { return contextSize_; }
     // The card number the driver took from its init file (0 before init).
     unsigned Card() const;
-    // The context block as the driver left it; null while it is smaller than a DriverContext.
-    const rizuz::DriverContext* Context() const;
+    // The byte order and float format the driver took from its init file (off before init).
+    bool Swap() const;
+    bool Convert() const;
+    std::int32_t Instance() const { return instance_; }
 
 private:
     static void Receive(int msgClass, const char* text, void* self);

@@ -1,9 +1,13 @@
 #include "explain.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "address/string_length.hpp"
+#include "gate_definition.hpp"
+#include "gate_lint.hpp"
+#include "json_writer.hpp"
 #include "names.hpp"
 #include "rizuz/memory_type.hpp"
 #include "scenario_runner.hpp"
@@ -13,27 +17,19 @@ namespace nuvhost {
 
 namespace {
 
-// Locator words the parser leaves alone keep this value, so nuvhost can say so.
-constexpr std::int32_t kUntouched = static_cast<std::int32_t>(0xA5A5A5A5u);
-
-struct Trial {
-    std::int32_t gateTypeOrCount;
-    std::int32_t result;
-    std::string address;  // as the driver left it: upper-cased
-    rizuz::GateLocator locator;
-    std::vector<HostMessage> messages;
+// What explain found, before it is written as text or JSON.
+struct Report {
+    std::string address;
+    bool accepted = false;
+    std::string check;
+    struct Said {
+        HostMessage message;
+        std::string with;  // the gate types that got it, when not all did
+    };
+    std::vector<Said> said;
+    std::vector<std::pair<std::string, std::string>> meaning;  // label, text
+    std::vector<Finding> findings;
 };
-
-Trial Define(DriverHost& host, const std::string& address, bool block, std::int32_t gateTypeOrCount) {
-    std::vector<char> text(address.begin(), address.end());
-    text.resize(address.size() + 16, '\0');
-    rizuz::GateDefinition definition{};
-    definition.address = text.data();
-    definition.locator = {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched};
-    (block ? definition.blockCount : definition.gateType) = gateTypeOrCount;
-    const std::int32_t result = host.Call(block ? 4 : 3, &definition);
-    return {gateTypeOrCount, result, text.data(), definition.locator, host.Messages()};
-}
 
 std::string Word(std::int32_t value) { return value == kUntouched ? "(not written)" : std::to_string(value); }
 
@@ -43,58 +39,54 @@ std::string Range(std::uint32_t first, std::uint32_t size) {
     return "bytes " + std::to_string(first) + " to " + std::to_string(first + size - 1);
 }
 
-void Line(std::ostream& out, const char* label, const std::string& text) {
-    out << "  " << label << std::string(10 - std::string(label).size(), ' ') << text << "\n";
-}
-
-void Meaning(const Trial& trial, bool block, std::ostream& out) {
+void Meaning(const Definition& trial, Report& report) {
+    const auto line = [&](const char* label, std::string text) { report.meaning.emplace_back(label, std::move(text)); };
+    const bool block = trial.block;
     const rizuz::GateLocator& l = trial.locator;
     const std::uint32_t count = block ? static_cast<std::uint32_t>(trial.gateTypeOrCount) : 1u;
-    if (l.typeWord == rizuz::kDiagTypeWord) {
-        Line(out, "area", "D: the diagnostic data of Profibus DP slave " + std::to_string(l.slave) +
-                              ", fetched with a DDLM_Slave_Diag request");
-        Line(out, "data", Range(static_cast<std::uint32_t>(l.offset), count) + " of the slave's diagnostic data");
+    const bool diag = l.typeWord == rizuz::kDiagTypeWord;
+    const std::uint32_t memoryType = rizuz::MemoryTypeOf(l.typeWord);
+    if (diag) {
+        line("area", "D: the diagnostic data of Profibus DP slave " + std::to_string(l.slave) +
+                         ", fetched with a DDLM_Slave_Diag request");
+        line("data", Range(static_cast<std::uint32_t>(l.offset), count) + " of the slave's diagnostic data");
     } else {
         const char area = rizuz::AreaOf(l.typeWord);
-        const std::uint32_t memoryType = rizuz::MemoryTypeOf(l.typeWord);
         const bool isString = rizuz::IsStringGateAddress(trial.address.c_str());
         const std::string areaName = area == 'S' ? "output" : "input";
-        Line(out, "area", std::string(1, area) + (area == 'S' ? ": the send (output) area" : ": the receive (input) area") +
-                              " of the process image");
+        line("area", std::string(1, area) + (area == 'S' ? ": the send (output) area" : ": the receive (input) area") +
+                         " of the process image");
         const std::uint32_t unit = l.width == 16 ? 2u : l.width == 32 ? 4u : 1u;
         const std::uint32_t first = static_cast<std::uint32_t>(l.offset) * unit;
         if (isString) {
             std::uint32_t length = 0;
             const bool hasLength = rizuz::StringGateLength(trial.address.c_str(), length);
-            Line(out, "memory", "S: a string of " + (hasLength ? std::to_string(length) + " bytes" : "unreadable length") +
-                                    " (stored as memory type 5); its offset counts 16-bit words");
-            Line(out, "on card", Range(first, hasLength ? length : 0) + " of the " + areaName + " area");
+            line("memory", "S: a string of " + (hasLength ? std::to_string(length) + " bytes" : "unreadable length") +
+                               " (stored as memory type 5); its offset counts 16-bit words");
+            line("on card", Range(first, hasLength ? length : 0) + " of the " + areaName + " area");
         } else {
-            Line(out, "memory", std::to_string(memoryType) + ": " + MemoryTypeName(memoryType) + ", " +
-                                    std::to_string(rizuz::TypeSizeOf(memoryType)) + " byte(s) per element");
+            line("memory", std::to_string(memoryType) + ": " + MemoryTypeName(memoryType) + ", " +
+                               std::to_string(rizuz::TypeSizeOf(memoryType)) + " byte(s) per element");
             const std::uint32_t size = rizuz::TypeSizeOf(memoryType);
             const bool bitBlock = block && l.bit >= 0 && l.bit != kUntouched && size == 2;
-            Line(out, "on card", Range(first, size * count) + " of the " + areaName + " area" +
-                                     (bitBlock && area == 'S' ? " when read; " + Range(first, count / 8) + " when written" : ""));
+            line("on card", Range(first, size * count) + " of the " + areaName + " area" +
+                                (bitBlock && area == 'S' ? " when read; " + Range(first, count / 8) + " when written" : ""));
         }
     }
-    const bool diag = l.typeWord == rizuz::kDiagTypeWord;
     if (l.bit >= 0 && l.bit != kUntouched) {
-        Line(out, "bit", std::to_string(l.bit) + (diag ? " of the diagnostic byte" : " of the element") +
-                             (!block ? ": a special digital gate, its value is 0 or 1"
-                              : diag ? " (ignored: a D block reads whole bytes)"
-                                     : " (a bit block: written 16 values to a word, read as whole words)"));
+        const bool ignored = !diag && memoryType == rizuz::kBool;
+        line("bit", std::to_string(l.bit) + (diag ? " of the diagnostic byte" : " of the element") +
+                        (block  ? (diag ? " (ignored: a D block reads whole bytes)"
+                                        : " (a bit block: written 16 values to a word, read as whole words)")
+                         : ignored ? ": ignored, a BOOL gate is the whole byte; its value is 1 when the byte is not 0"
+                                   : ": a special digital gate, its value is 0 or 1"));
     } else {
-        Line(out, "bit", "none");
+        line("bit", "none");
     }
-    if (block) Line(out, "count", std::to_string(trial.gateTypeOrCount) + " elements");
-    Line(out, "locator", "slave " + Word(l.slave) + ", typeWord " +
-                             (l.typeWord == kUntouched ? "(not written)" : Hex(static_cast<std::uint32_t>(l.typeWord), 8)) +
-                             ", offset " + Word(l.offset) + ", bit " + Word(l.bit) + ", width " + Word(l.width));
-}
-
-void Messages(const std::vector<HostMessage>& messages, std::ostream& out) {
-    for (const HostMessage& m : messages) out << "    " << FormatMessage(m) << "\n";
+    if (block) line("count", std::to_string(trial.gateTypeOrCount) + " elements");
+    line("locator", "slave " + Word(l.slave) + ", typeWord " +
+                        (l.typeWord == kUntouched ? "(not written)" : Hex(static_cast<std::uint32_t>(l.typeWord), 8)) +
+                        ", offset " + Word(l.offset) + ", bit " + Word(l.bit) + ", width " + Word(l.width));
 }
 
 std::string TypeList(const std::vector<std::int32_t>& types) {
@@ -103,47 +95,55 @@ std::string TypeList(const std::vector<std::int32_t>& types) {
     return text;
 }
 
-}  // namespace
+void Said(const std::vector<HostMessage>& messages, Report& report) {
+    for (const HostMessage& m : messages) report.said.push_back({m, {}});
+}
 
-int Explain(DriverHost& host, const ExplainRequest& request, std::ostream& out) {
-    out << request.address << "\n";
+// Each finding once: the driver's refusals repeat for every gate type tried.
+void AddFindings(const std::vector<Finding>& findings, Report& report) {
+    for (const Finding& f : findings) {
+        const bool known = std::any_of(report.findings.begin(), report.findings.end(),
+                                       [&](const Finding& g) { return g.text == f.text; });
+        if (!known) report.findings.push_back(f);
+    }
+}
+
+Report Build(DriverHost& host, const ExplainRequest& request) {
+    Report report;
+    report.address = request.address;
     if (request.blockCount || request.gateType) {
         const bool block = request.blockCount.has_value();
-        const Trial trial = Define(host, request.address, block, block ? *request.blockCount : *request.gateType);
+        const Definition trial = Define(host, request.address, block, block ? *request.blockCount : *request.gateType);
         const std::string with = block ? "a count of " + std::to_string(trial.gateTypeOrCount) : GateTypeLabel(trial.gateTypeOrCount);
-        Line(out, "check", std::string(block ? "BlockParse (4)" : "SingleParse (3)") + " with " + with + ": " +
-                               std::to_string(trial.result) + " " + ResultName(trial.result));
-        if (!trial.messages.empty()) {
-            out << "  the driver says:\n";
-            Messages(trial.messages, out);
-        }
-        if (trial.result != 0) return 1;
-        Meaning(trial, block, out);
-        return 0;
+        report.check = std::string(block ? "BlockParse (4)" : "SingleParse (3)") + " with " + with + ": " +
+                       std::to_string(trial.result) + " " + ResultName(trial.result);
+        report.accepted = trial.Accepted();
+        Said(trial.messages, report);
+        if (report.accepted) Meaning(trial, report);
+        AddFindings(LintDefinition(host, trial, request.areaSize), report);
+        return report;
     }
 
     // No gate type given: the definition check with each of the host's types.
-    std::vector<Trial> trials;
+    std::vector<Definition> trials;
     std::vector<std::int32_t> accepted;
     for (const HostGateType& type : kHostGateTypes) {
         trials.push_back(Define(host, request.address, false, type.code));
-        if (trials.back().result == 0) accepted.push_back(type.code);
+        if (trials.back().Accepted()) accepted.push_back(type.code);
     }
     if (!accepted.empty()) {
-        Line(out, "check", "SingleParse (3) accepts it as " + TypeList(accepted));
-        const Trial& first = trials[static_cast<std::size_t>(accepted.front())];
-        if (!first.messages.empty()) {
-            out << "  the driver says:\n";
-            Messages(first.messages, out);
-        }
-        Meaning(first, false, out);
-        return 0;
+        const Definition& first = trials[static_cast<std::size_t>(accepted.front())];
+        report.accepted = true;
+        report.check = "SingleParse (3) accepts it as " + TypeList(accepted);
+        Said(first.messages, report);
+        Meaning(first, report);
+        AddFindings(LintDefinition(host, first, request.areaSize), report);
+        return report;
     }
-    Line(out, "check", "SingleParse (3) refuses it for every host gate type");
-    out << "  the driver says:\n";
+    report.check = "SingleParse (3) refuses it for every host gate type";
     // Each distinct message once, with the gate types that got it when not all did.
     std::vector<std::pair<HostMessage, std::vector<std::int32_t>>> distinct;
-    for (const Trial& trial : trials) {
+    for (const Definition& trial : trials) {
         for (const HostMessage& m : trial.messages) {
             auto it = std::find_if(distinct.begin(), distinct.end(), [&](const auto& d) {
                 return d.first.msgClass == m.msgClass && d.first.text == m.text;
@@ -151,13 +151,66 @@ int Explain(DriverHost& host, const ExplainRequest& request, std::ostream& out) 
             if (it == distinct.end()) it = distinct.insert(distinct.end(), {m, {}});
             if (it->second.empty() || it->second.back() != trial.gateTypeOrCount) it->second.push_back(trial.gateTypeOrCount);
         }
+        AddFindings(LintDefinition(host, trial, request.areaSize), report);
     }
     for (const auto& [message, types] : distinct) {
-        out << "    " << FormatMessage(message);
-        if (types.size() != trials.size()) out << "   (with " << TypeList(types) << ")";
-        out << "\n";
+        report.said.push_back({message, types.size() != trials.size() ? TypeList(types) : std::string()});
     }
-    return 1;
+    return report;
+}
+
+void Line(std::ostream& out, const std::string& label, const std::string& text) {
+    out << "  " << label << std::string(label.size() < 10 ? 10 - label.size() : 1, ' ') << text << "\n";
+}
+
+void WriteText(const Report& report, std::ostream& out) {
+    out << report.address << "\n";
+    Line(out, "check", report.check);
+    if (!report.said.empty()) {
+        out << "  the driver says:\n";
+        for (const auto& s : report.said) {
+            out << "    " << FormatMessage(s.message);
+            if (!s.with.empty()) out << "   (with " << s.with << ")";
+            out << "\n";
+        }
+    }
+    for (const auto& [label, text] : report.meaning) Line(out, label, text);
+    for (const Finding& f : report.findings) {
+        Line(out, SeverityName(f.severity), f.text);
+        if (!f.fix.empty()) Line(out, "", "fix: " + f.fix);
+    }
+}
+
+void WriteJson(const Report& report, std::ostream& out) {
+    JsonWriter json(out);
+    json.BeginObject().String("address", report.address).Bool("accepted", report.accepted).String("check", report.check);
+    json.BeginArray("messages");
+    for (const auto& s : report.said) {
+        json.BeginObject().Number("class", s.message.msgClass).String("text", s.message.text);
+        if (!s.with.empty()) json.String("with", s.with);
+        json.EndObject();
+    }
+    json.EndArray().BeginObject("meaning");
+    for (const auto& [label, text] : report.meaning) json.String(label, text);
+    json.EndObject().BeginArray("findings");
+    for (const Finding& f : report.findings) {
+        json.BeginObject().String("severity", SeverityName(f.severity)).String("text", f.text);
+        if (!f.fix.empty()) json.String("fix", f.fix);
+        json.EndObject();
+    }
+    json.EndArray().EndObject().Finish();
+}
+
+}  // namespace
+
+int Explain(DriverHost& host, const ExplainRequest& request, std::ostream& out) {
+    const Report report = Build(host, request);
+    if (request.json) {
+        WriteJson(report, out);
+    } else {
+        WriteText(report, out);
+    }
+    return report.accepted ? 0 : 1;
 }
 
 }  // namespace nuvhost

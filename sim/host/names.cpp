@@ -20,6 +20,12 @@ std::string GateTypeLabel(std::int32_t code) {
     return std::to_string(code) + " (not a host gate type)";
 }
 
+std::string GateTypeNames() {
+    std::string text;
+    for (const HostGateType& type : kHostGateTypes) text += (text.empty() ? "" : ", ") + GateTypeLabel(type.code);
+    return text;
+}
+
 const char* MemoryTypeName(std::uint32_t memoryType) {
     static constexpr const char* kNames[] = {
         "none",

@@ -31,6 +31,8 @@ inline constexpr HostGateType kHostGateTypes[] = {
 std::optional<std::int32_t> GateTypeByName(std::string_view text);
 // "signed16 (1)", or "9 (not a host gate type)".
 std::string GateTypeLabel(std::int32_t code);
+// "unsigned16 (0), signed16 (1), ... string (7)": every host gate type, for messages.
+std::string GateTypeNames();
 
 // "signed 16-bit integer", ... for memory types 1 to 8.
 const char* MemoryTypeName(std::uint32_t memoryType);

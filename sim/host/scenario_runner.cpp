@@ -4,7 +4,10 @@
 #include <cstring>
 #include <map>
 
+#include "byte_order_hint.hpp"
 #include "card_control.hpp"
+#include "gate_footprint.hpp"
+#include "rizuz/memory_type.hpp"
 #include "names.hpp"
 #include "overloaded.hpp"
 #include "text.hpp"
@@ -49,6 +52,7 @@ struct Outcome {
     std::int32_t result = 0;
     Value value;
     bool hasValue = false;
+    const HostGate* read = nullptr;  // the gate a read took its value from
 };
 
 class Runner {
@@ -71,6 +75,7 @@ private:
 
     void RunStep(const Step& step) {
         out_ << Where(step.line) << ": " << step.source << "\n";
+        summary_.steps.push_back({step.line, step.source, !IsCardAction(step.action), 0, 0, false, {}, {}});
         if (IsCardAction(step.action)) {
             std::string report;
             if (!ApplyCardAction(step.action, host_.Card(), report)) {
@@ -78,6 +83,7 @@ private:
             } else if (!report.empty()) {
                 out_ << "  => " << report << "\n";
             }
+            summary_.steps.back().detail = report;
             ShowCheckedBytes(step);
             CheckExpectations(step, Outcome{});
             return;
@@ -85,6 +91,7 @@ private:
         ++summary_.requests;
         const Outcome outcome = std::visit([&](const auto& request) { return Send(request, step); }, step.action);
         if (!outcome.sent) return;
+        summary_.steps.back().messages = host_.Messages();
         CheckExpectations(step, outcome);
     }
 
@@ -103,6 +110,11 @@ private:
         out_ << "  => " << FunctionName(function) << " (" << function << "): " << result << " " << ResultName(result);
         if (!detail.empty()) out_ << "; " << detail;
         out_ << "\n";
+        StepRecord& record = summary_.steps.back();
+        record.function = function;
+        record.result = result;
+        record.sent = true;
+        record.detail = detail;
     }
 
     Outcome Finish(std::uint32_t function, std::int32_t result, const std::string& detail) {
@@ -173,6 +185,7 @@ private:
         ++summary_.expectations;
         Failure(line, "not sent: the driver refused '" + name + "' at " + Where(gate.definedAt) +
                           ", and the host does not use a gate whose definition was refused");
+        RecordCheck(line, "the gate is defined", summary_.failures.back());
         return nullptr;
     }
 
@@ -198,7 +211,7 @@ private:
         rizuz::GateIo io = GateIoOf(*gate);
         const std::uint32_t function = gate->block ? 6 : 5;
         const std::int32_t result = host_.Call(function, &io);
-        Outcome outcome{true, result, Decode(gate->readShape, gate->value), true};
+        Outcome outcome{true, result, Decode(gate->readShape, gate->value), true, gate};
         Report(function, result, result == 0 ? ValueText(gate->readShape, outcome.value, gate->value)
                                              : "the host's value stays " + Show(gate->readShape, outcome.value));
         return outcome;
@@ -214,6 +227,10 @@ private:
         Outcome outcome{true, result, Decode(gate->writeShape, gate->value), true};
         std::string detail = (result == 0 ? "wrote " : "tried ") + Show(gate->writeShape, write.value);
         if (!Matches(write.value, outcome.value, 0)) detail += ", the host's value is now " + Show(gate->writeShape, outcome.value);
+        // The driver refuses writes to inputs without a word: say why.
+        if (result == 1 && rizuz::AreaOf(gate->locator.typeWord) == 'R' && gate->locator.typeWord != rizuz::kDiagTypeWord) {
+            detail += "; an R gate is an input (the receive area), which the host only reads";
+        }
         Report(function, result, detail);
         return outcome;
     }
@@ -241,7 +258,8 @@ private:
         io.locator.offset = static_cast<std::int32_t>(raw.offset);
         io.count = static_cast<std::int32_t>(raw.bytes.size());
         io.value = buffer.data();
-        return Finish(18, host_.Call(18, &io), "");
+        const std::int32_t result = host_.Call(18, &io);
+        return Finish(18, result, result == 1 && raw.input ? "the raw selector 'I' is the input area, which the driver does not write" : "");
     }
 
     // Functions 2 and 11 do not look at their record; the host passes one all the same.
@@ -263,6 +281,7 @@ private:
         const auto& messages = host_.Messages();
         for (const Expectation& e : step.expectations) {
             ++summary_.expectations;
+            const std::size_t failuresBefore = summary_.failures.size();
             const std::string what = "expect " + e.source + ": ";
             switch (e.kind) {
                 case Expectation::Kind::Result:
@@ -277,7 +296,8 @@ private:
                     break;
                 case Expectation::Kind::Value:
                     if (!Matches(e.value, outcome.value, e.tolerance)) {
-                        Failure(e.line, what + "the value is " + Show(step.shape, outcome.value));
+                        const std::string hint = outcome.read != nullptr ? OtherSetting(*outcome.read, e) : "";
+                        Failure(e.line, what + "the value is " + Show(step.shape, outcome.value) + (hint.empty() ? "" : "; " + hint));
                     }
                     break;
                 case Expectation::Kind::Log: {
@@ -306,6 +326,7 @@ private:
                     break;
                 }
             }
+            RecordCheck(e.line, "expect " + e.source, summary_.failures.size() > failuresBefore ? summary_.failures.back() : "");
         }
         if (outcome.sent && !resultExpected) ++summary_.expectations;
         if (outcome.sent && !resultExpected && outcome.result != 0) {
@@ -313,6 +334,27 @@ private:
                                    "), not 0 (done); write 'expect " + ResultName(outcome.result) +
                                    "' if that is what should happen");
         }
+        if (outcome.sent && !resultExpected) {
+            RecordCheck(step.line, "expect done (implied)", outcome.result != 0 ? summary_.failures.back() : "");
+        }
+    }
+
+    void RecordCheck(int line, std::string expectation, std::string failure) {
+        summary_.checks.push_back({line, std::move(expectation), std::move(failure), summary_.steps.size() - 1});
+    }
+
+    // A read that missed its value: would the card's bytes have matched with the other SWAP or CONVERT?
+    std::string OtherSetting(const HostGate& gate, const Expectation& e) {
+        Definition definition;
+        definition.block = gate.block;
+        definition.gateTypeOrCount = gate.count;
+        definition.address = gate.address.data();
+        definition.locator = gate.locator;
+        const Footprint f = FootprintOf(definition);
+        if (f.area != 'S' && f.area != 'R') return {};
+        const auto bytes = AreaBytes(f.area == 'R', host_.Card(), f.first, f.size);
+        return ByteOrderHint(gate.readShape, {bytes, host_.Swap(), host_.Convert()}, e.value, e.tolerance,
+                             InitFileName(host_.Instance()));
     }
 
     const Scenario& scenario_;

@@ -1,6 +1,7 @@
 #include "text.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -42,22 +43,24 @@ std::optional<float> ParseFloat(std::string_view text) {
     return value;
 }
 
-std::optional<std::uint8_t> ParseHexByte(std::string_view text) {
+std::optional<unsigned> ParseHexByte(std::string_view text) {
     if (StartsWithHexPrefix(text)) text.remove_prefix(2);
     if (text.empty() || text.size() > 2) return std::nullopt;
     unsigned value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return static_cast<std::uint8_t>(value);
+    return value;
 }
 
 std::string FormatFloat(float value) {
-    char text[48];
-    for (int precision = 1; precision <= 9; ++precision) {
-        std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value) break;
-    }
-    return text;
+    // Plain digits for the magnitudes a plant has; exponent form only far outside them.
+    constexpr float kPlainFrom = 1e-6f, kPlainBelow = 1e16f;
+    const float magnitude = std::fabs(value);
+    const bool plain = magnitude == 0 || (magnitude >= kPlainFrom && magnitude < kPlainBelow) || std::isnan(value);
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value,
+                                            plain ? std::chars_format::fixed : std::chars_format::scientific);
+    return error == std::errc{} ? std::string(text, end) : std::string("?");
 }
 
 std::string HexBytes(std::span<const std::uint8_t> bytes) {

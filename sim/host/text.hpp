@@ -15,8 +15,10 @@ namespace nuvhost {
 std::optional<std::int64_t> ParseInteger(std::string_view text);
 // A decimal floating-point number ("21.5", "-3", "1e3").
 std::optional<float> ParseFloat(std::string_view text);
-// One byte in hexadecimal: "0A", "a", or "0x0A".
-std::optional<std::uint8_t> ParseHexByte(std::string_view text);
+// One byte in hexadecimal: "0A", "a", or "0x0A"; 0 to 255. A whole word, not
+// a uint8_t: g++ -m32 tests an optional<uint8_t>'s flag and undefined payload
+// in one 16-bit register, which valgrind reports as a use of undefined bits.
+std::optional<unsigned> ParseHexByte(std::string_view text);
 
 // The shortest decimal text that reads back as the same float.
 std::string FormatFloat(float value);

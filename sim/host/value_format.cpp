@@ -217,12 +217,16 @@ bool ParseValue(const ValueShape& shape, std::span<const Token> tokens, Value& v
             std::span<const Token> items;
             if (!ListItems(tokens, items, error)) return false;
             for (const Token& item : items) {
+                if (item.kind == Token::Kind::Text) {  // a quoted text stands for its bytes, without a NUL
+                    value.bytes.insert(value.bytes.end(), item.text.begin(), item.text.end());
+                    continue;
+                }
                 const auto byte = item.kind == Token::Kind::Word ? ParseHexByte(item.text) : std::nullopt;
                 if (!byte) {
                     error = "'" + item.text + "' is not a byte in hexadecimal (00 to FF)";
                     return false;
                 }
-                value.bytes.push_back(*byte);
+                value.bytes.push_back(static_cast<std::uint8_t>(*byte));
             }
             return true;
         }

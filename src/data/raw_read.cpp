@@ -13,7 +13,9 @@ namespace rizuz {
 NuvResult RawRead(const DriverRequest& request) {
     auto& io = *static_cast<GateIo*>(request.params);
     DriverContext& context = *request.context;
-    if (!AdmitTransfer("RawRead", io.count, 1)) return kRefused;
+    // A count of 0 reads nothing, as any exchange of count 0 does; only a
+    // negative count is refused.
+    if (!AdmitTransfer("RawRead", io.count, 1, 0)) return kRefused;
     if (!BoardReady(request)) return kFailed;
 
     // The host's selector is replaced for good: a second call with the same

@@ -41,6 +41,24 @@ TEST_F(RawImageTest, ReadOfTheInputAreaRewritesTheSelectorSoTheNextReadTakesTheO
     EXPECT_EQ(io.locator.typeWord, 0x20053);
 }
 
+// A read of 0 bytes asks the card for 0 bytes, as any exchange of count 0
+// does, and is done: nothing is copied, so nothing can overrun.
+TEST_F(RawImageTest, ReadOfNoBytesAsksForNoneAndIsDone) {
+    for (std::int32_t selector : {std::int32_t{'I'}, 0}) {
+        Bytes value(4, 0xAA);
+        GateIo io = RawIo(selector, 4, 0, value);
+        ASSERT_EQ(Call(17, &io), kDone) << selector;
+        EXPECT_EQ(value, Bytes(4, 0xAA));
+        if (selector == 'I') {
+            EXPECT_EQ(LastCall().call, Call::ExchangeIO);
+            EXPECT_EQ(LastCall().args, (std::vector<std::uint32_t>{0, 0, 0, 4, 0, 1, 1000}));
+        } else {
+            EXPECT_EQ(LastCall().call, Call::ReadSendData);
+            EXPECT_EQ(LastCall().args, (std::vector<std::uint32_t>{4, 0, 1}));
+        }
+    }
+}
+
 TEST_F(RawImageTest, AnySelectorButIReadsTheOutputAreaBack) {
     for (std::int32_t selector : {0, std::int32_t{'O'}, std::int32_t{'i'}, 0x10049}) {
         Bytes value(10, 0xAA);

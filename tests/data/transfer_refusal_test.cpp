@@ -42,6 +42,7 @@ const RefusalCase kRefusalCases[] = {
     {5, "R8000", NumericLocator(kFloat32, 'R', 0), 129, 4,
      "RIZUZ> SingleRead() refused: 129 x 4 bytes exceed the 512-byte transfer buffer"},
     // No elements at all: a block write or raw write of 0 would reach the exchange as a read.
+    // (A raw read of 0 bytes is a read of nothing: RawImageTest.ReadOfNoBytesAsksForNoneAndIsDone.)
     {6, "R6000", NumericLocator(kUnsigned16, 'R', 0), 0, 0, "RIZUZ> BlockRead() refused: count 0, at least 1 needed"},
     {6, "R6000", NumericLocator(kUnsigned16, 'R', 0), -1, 0, "RIZUZ> BlockRead() refused: count -1, at least 1 needed"},
     {10, "S1000", NumericLocator(kBool, 'S', 0), 0, 0, "RIZUZ> BlockWrite() refused: count 0, at least 1 needed"},
@@ -49,7 +50,7 @@ const RefusalCase kRefusalCases[] = {
      "RIZUZ> BlockWrite() refused: count 0, at least 1 needed"},
     {10, "S4000", NumericLocator(kSigned32, 'S', 0), -65535, 0,
      "RIZUZ> BlockWrite() refused: count -65535, at least 1 needed"},
-    {17, nullptr, {0, 'I', 0, -1, 8}, 0, 0, "RIZUZ> RawRead() refused: count 0, at least 1 needed"},
+    {17, nullptr, {0, 'I', 0, -1, 8}, -1, 0, "RIZUZ> RawRead() refused: count -1, at least 0 needed"},
     {18, nullptr, {0, 0, 0, -1, 8}, 0, 0, "RIZUZ> RawWrite() refused: count 0, at least 1 needed"},
     {18, nullptr, {0, 0, 0, -1, 8}, -1, 0, "RIZUZ> RawWrite() refused: count -1, at least 1 needed"},
     {5, "R6000", NumericLocator(kUnsigned16, 'R', 0), 0, 4, "RIZUZ> SingleRead() refused: count 0, at least 1 needed"},

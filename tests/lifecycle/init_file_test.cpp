@@ -1,4 +1,9 @@
 // The init file: its name, its three keys and everything reported about them.
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -233,6 +238,70 @@ TEST_F(InitFileTest, SkippedLinesAreShownWithTheirLineNumber) {
     EXPECT_EQ(context().card, 1);
 }
 
+// An editor's UTF-8 byte-order mark is read as the host's driver reads it: as
+// three bytes of the first line, which then is no key line. nuvhost warns of it.
+TEST_F(InitFileTest, AByteOrderMarkMakesTheFirstLineUnrecognised) {
+    Read("\xEF\xBB\xBFSWAP = 1\nCARD = 2\n");
+    const Texts texts = MessageTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Skipped("\xEF\xBB\xBFSWAP = 1", 1).front()), texts.end());
+    ExpectSettings(2, 0, 0);
+}
+
+// The file is opened in text mode ("r"), so the C library's text rules apply:
+// msvcrt's on Windows (the DLL the host loads), glibc's on Linux. They differ
+// in a Ctrl-Z byte and in the case of the name; CR LF and NUL bytes read alike.
+TEST_F(InitFileTest, TextRulesOfThePlatformsCLibrary) {
+#if defined(_WIN32)
+    constexpr bool kWindows = true;
+#else
+    constexpr bool kWindows = false;
+#endif
+    // Ctrl-Z (0x1A) ends the file for msvcrt's text mode: what follows is never
+    // read. glibc reads on, and the byte starts a line of its own.
+    const Texts cardTwo = {"RIZUZ> Detected configuration for card 2"};
+    const Texts convertOn = {"RIZUZ> Detected configuration for converting floating points values"};
+    const Texts noSwap = {kNotFound[kSwap], kUsingDefault[kSwap]};
+    const Texts noConvert = {kNotFound[kConvert], kUsingDefault[kConvert]};
+    Read("CARD = 2\n\x1ASWAP = 1\nCONVERT = 1\n");
+    if (kWindows) {
+        EXPECT_EQ(MessageTexts(), Opened() + cardTwo + noSwap + noConvert);
+        ExpectSettings(2, 0, 0);
+    } else {
+        EXPECT_EQ(MessageTexts(), Opened() + cardTwo + Skipped("\x1ASWAP = 1", 2) + convertOn + noSwap);
+        ExpectSettings(2, 0, 1);
+    }
+
+    // A NUL byte ends the line's text where it stands, on both: the rest of that
+    // line is lost, the next line is read.
+    Read(std::string("SW\0AP = 1\nCARD = 1\n", 19));
+    const Texts cardOne = {"RIZUZ> Detected configuration for card 1"};
+    EXPECT_EQ(MessageTexts(), Opened() + Skipped("SW", 1) + cardOne + noSwap + noConvert);
+    ExpectSettings(1, 0, 0);
+
+    // The name the driver forms is upper case; Windows finds the file in any case.
+    std::filesystem::remove(kFile);
+    ScratchDirectory::Write("rizuz01.int", "CARD = 3\n");
+    ClearMessages();
+    ReadInitFile(context(), 1);
+    EXPECT_EQ(context().card, kWindows ? 3 : 0);
+    std::filesystem::remove("rizuz01.int");
+}
+
+// Only the current folder is searched, never the program's folder or a sub-folder.
+TEST_F(InitFileTest, TheFileIsLookedForInTheCurrentFolderOnly) {
+    std::filesystem::create_directory("sub");
+    ScratchDirectory::Write("sub/" + kFile, "CARD = 3\n");
+    ClearMessages();
+    ReadInitFile(context(), 1);
+    EXPECT_EQ(MessageTexts()[1], "RIZUZ> Initialisation file RIZUZ01.INT not found - using default:");
+    std::filesystem::current_path("sub");
+    ClearMessages();
+    ReadInitFile(context(), 1);
+    EXPECT_EQ(context().card, 3);
+    std::filesystem::current_path("..");
+    std::filesystem::remove_all("sub");
+}
+
 TEST_F(InitFileTest, FileNameComesFromTheSignedInstance) {
     const struct {
         std::int32_t instance;
@@ -256,16 +325,24 @@ TEST_F(InitFileTest, FileNameComesFromTheSignedInstance) {
 
 TEST_F(InitFileTest, TheFileIsAlwaysClosed) {
     auto openFiles = [] {
+#if defined(_WIN32)
+        // msvcrt hands out the lowest free descriptor: one left open pushes it up.
+        const int fd = _open("NUL", _O_RDONLY);
+        _close(fd);
+        return static_cast<std::size_t>(fd);
+#else
         std::size_t count = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
         return count;
+#endif
     };
     Read("CARD = 1\n");  // the first read may open what the C library keeps for itself
     const std::size_t before = openFiles();
     for (const char* bytes : {"CARD = 1\nSWAP = 9\nXYZ\n", ""}) {
         for (int round = 0; round < 20; ++round) Read(bytes);
     }
-    std::filesystem::remove(kFile);
+    // Windows refuses to delete a file that is still open.
+    EXPECT_TRUE(std::filesystem::remove(kFile));
     for (int round = 0; round < 20; ++round) ReadInitFile(context(), 1);
     EXPECT_EQ(openFiles(), before);
 }

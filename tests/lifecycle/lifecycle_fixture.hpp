@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>  // mkdtemp
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "driver_fixture.hpp"
 #include "lifecycle/start_board.hpp"
+#include "scratch_folder.hpp"
 
 namespace rizuz::testing {
 
@@ -20,11 +20,9 @@ namespace rizuz::testing {
 // a fresh empty one, and the previous directory back afterwards.
 class ScratchDirectory {
 public:
-    ScratchDirectory() : previous_(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rizuz-lifecycle-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a scratch directory";
-        path_ = pattern;
-        std::filesystem::current_path(path_);
+    ScratchDirectory() : previous_(std::filesystem::current_path()), path_(MakeScratchFolder("rizuz-lifecycle")) {
+        if (path_.empty()) ADD_FAILURE() << "cannot make a scratch directory";
+        else std::filesystem::current_path(path_);
     }
     ~ScratchDirectory() {
         std::filesystem::current_path(previous_);

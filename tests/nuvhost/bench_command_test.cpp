@@ -11,6 +11,7 @@
 
 #include "bench_command.hpp"
 #include "rizuz/nuv_main.hpp"
+#include "scratch_folder.hpp"
 #include "soft_card.hpp"
 
 namespace nuvhost {
@@ -21,8 +22,8 @@ NuvMainEntry Driver() { return &NuvMain; }
 class BenchCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("nuvhost_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
+        folder_ = rizuz::testing::MakeScratchFolder("nuvhost-bench");
+        ASSERT_FALSE(folder_.empty());
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
         std::ofstream(folder_ / "RIZUZ42.INT") << "CARD = 0\nSWAP = 1\nCONVERT = 1\n";

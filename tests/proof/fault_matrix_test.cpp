@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -156,7 +157,10 @@ std::vector<Row> Matrix() {
     for (const IoFunction& f : kIoFunctions) {
         for (const StartUpFault& s : kStartUpFaults) {
             const NuvResult result = s.requestGoesOn ? kDone : kFailed;
-            const std::string name = "F" + std::to_string(f.function) + "_StartUp_" + s.name;
+            // Formatted, not concatenated: MinGW's g++ 12 sees a false overlap in the
+            // inlined string appends at -O3 and -Werror=restrict stops the build.
+            char name[64];
+            std::snprintf(name, sizeof name, "F%u_StartUp_%s", static_cast<unsigned>(f.function), s.name);
             rows.push_back({name, f.function, f.target, s.call, s.nth, s.commBitOff, Stage::NotStarted, result, kEvent,
                             s.message, s.after});
         }

@@ -1,25 +1,31 @@
 #include "scratch_directory.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdio>
+#include <filesystem>
+
+#include "scratch_folder.hpp"
 
 namespace rizuz::testing {
 
 ScratchDirectory::ScratchDirectory() {
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd) != nullptr) previous_ = cwd;
-    char name[] = "/tmp/rizuz-proof-XXXXXX";
-    if (mkdtemp(name) != nullptr && chdir(name) == 0) path_ = name;
+    std::error_code error;
+    previous_ = std::filesystem::current_path(error).string();
+    const std::filesystem::path folder = MakeScratchFolder("rizuz-proof");
+    if (!folder.empty()) {
+        std::filesystem::current_path(folder, error);
+        if (!error) path_ = folder.string();
+    }
     EXPECT_FALSE(path_.empty()) << "no scratch directory";
 }
 
 ScratchDirectory::~ScratchDirectory() {
     for (const auto& file : files_) std::remove(file.c_str());
-    if (!previous_.empty() && chdir(previous_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << previous_;
-    if (!path_.empty()) rmdir(path_.c_str());
+    std::error_code error;
+    if (!previous_.empty()) std::filesystem::current_path(previous_, error);
+    if (error) ADD_FAILURE() << "cannot return to " << previous_;
+    if (!path_.empty()) std::filesystem::remove(path_, error);
 }
 
 void ScratchDirectory::WriteFile(const std::string& name, const std::string& content) {
