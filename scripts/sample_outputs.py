@@ -26,7 +26,9 @@ FILES = ["README.md"] + sorted("docs/" + f for f in os.listdir(os.path.join(os.p
                                if f.endswith(".md"))
 VARYING = [
     (re.compile(r"version compiled on ... .. .... and time ..:..:.."), "version compiled on MMM DD YYYY and time HH:MM:SS"),
-    (re.compile(r"nuvhost: driver \S+, instance (\d+), init file folder .*"), r"nuvhost: driver DRIVER, instance \1, init file folder FOLDER"),
+    (re.compile(r"nuvhost: driver \S+, (card library .*?, )?instance (\d+), init file folder .*"),
+     r"nuvhost: driver DRIVER, \1instance \2, init file folder FOLDER"),
+    (re.compile(r"nuvhost: driver \S+, card library (.*)"), r"nuvhost: driver DRIVER, card library \1"),
     (re.compile(r"^driver \S+: ", re.M), "driver DRIVER: "),
 ]
 NUVHOST_WORD = re.compile(r"^(?:build/[\w-]+/)?nuvhost(?=\s|$)")

@@ -41,6 +41,10 @@ for preset in $presets; do
     echo "win32: SKIPPING EVERY WINDOWS PROGRAM (no native 32-bit support for Wine); only the artifact checks run"
     selection=(-R '^artifact\.')
   fi
+  if [ "$preset" = win32 ] && [ $wine_ok -eq 1 ]; then
+    echo "win32: Wine prefix $wine_prefix"
+    cmake/wine/run.sh "$wine_prefix" wineboot </dev/null >/dev/null 2>&1  # made once, and its server up
+  fi
   log=build/$preset/ctest-summary.log
   ctest --preset "$preset" -j "$jobs" "${selection[@]}" | tee "$log"
   total=$(sed -n 's/.*tests failed out of \([0-9]*\)$/\1/p' "$log" | tail -1)

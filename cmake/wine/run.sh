@@ -24,8 +24,14 @@ fi
 # A server that stays 30 s after its last client: without it each program
 # starts and stops its own, and a program that starts while the last one's
 # server is shutting down dies with "recvmsg: Connection reset by peer".
-# Exit status 2 means one is running already.
-wineserver -p30 </dev/null >/dev/null 2>&1  # never on the test's pipes: CTest would wait for it
+# Exit status 2 means one is running already. When this call started it, the
+# prefix's own background processes (services, device manager) are started
+# here too: whoever starts them lends them its output, and a caller that reads
+# the program's output to the end would wait as long as they live.
+# Neither ever holds the caller's pipes.
+if wineserver -p30 </dev/null >/dev/null 2>&1; then
+  wine wineboot </dev/null >/dev/null 2>&1
+fi
 if [ -n "${RIZUZ_WINE_DLL_DIR:-}" ]; then
   # Wine reaches the Unix root as drive Z:.
   export WINEPATH="Z:${RIZUZ_WINE_DLL_DIR//\//\\}${WINEPATH:+;$WINEPATH}"

@@ -5,7 +5,8 @@
 #     at exactly the ordinals rizuz.dll imports them by, and nothing else
 #     below ordinal 100 (the control API for nuvhost.exe lies above);
 #   PALKIT.dll exports err by name;
-#   nuvhost.exe imports both and not the driver, which it loads at run time;
+#   nuvhost.exe imports PALKIT.dll, and binds CIF95DLL.dll (delay-loaded) and
+#     the driver at run time;
 #   none of them needs a MinGW runtime DLL.
 set -euo pipefail
 softcard=$1 palkit=$2 nuvhost=$3 objdump=$4
@@ -39,7 +40,10 @@ exports "$softcard" | awk '$1 >= 100 {print $2}' | grep -q '^_ZN8softcard9InputA
 exports "$palkit" | awk '{print $2}' | grep -qx err || fail "PALKIT.dll does not export err by name"
 
 dlls=$("$objdump" -p "$nuvhost" | awk '/DLL Name:/ {print $3}')
-grep -qx CIF95DLL.dll <<<"$dlls" || fail "nuvhost.exe does not import CIF95DLL.dll"
+# The card library is bound at run time (delay-loaded), so that --card can put
+# a real CIF95DLL.dll, without the soft card's control API, in its place.
+if grep -qix CIF95DLL.dll <<<"$dlls"; then fail "nuvhost.exe imports CIF95DLL.dll at load time; it must bind it at run time"; fi
+grep -aq 'CIF95DLL.dll' "$nuvhost" || fail "nuvhost.exe does not name CIF95DLL.dll for its delayed import"
 grep -qx PALKIT.dll <<<"$dlls" || fail "nuvhost.exe does not import PALKIT.dll"
 if grep -qix rizuz.dll <<<"$dlls"; then fail "nuvhost.exe imports rizuz.dll; it must load it at run time"; fi
 for binary in "$softcard" "$palkit" "$nuvhost"; do
@@ -47,4 +51,4 @@ for binary in "$softcard" "$palkit" "$nuvhost"; do
     fail "$binary needs a MinGW runtime DLL"
   fi
 done
-echo "OK: CIF95DLL.dll exports the eleven card calls at their ordinals; PALKIT.dll exports err; nuvhost.exe imports both"
+echo "OK: CIF95DLL.dll exports the eleven card calls at their ordinals; PALKIT.dll exports err; nuvhost.exe imports PALKIT.dll and binds CIF95DLL.dll at run time"

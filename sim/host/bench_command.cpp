@@ -8,7 +8,12 @@
 #include <sstream>
 #include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include "data/conversions.hpp"
+#include "card_library_binding.hpp"
 #include "rizuz/memory_type.hpp"
 #include "soft_card.hpp"
 #include "scenario_runner.hpp"
@@ -58,6 +63,10 @@ public:
         : host_(host), card_(card), options_(options), out_(out) {}
 
     int Run() {
+        if (card_.exchangeIO == nullptr || card_.readSendData == nullptr) {
+            out_ << "nuvhost bench: the card library's exchange calls (ordinals 14 and 15) are not to be found\n";
+            return 1;
+        }
         rizuz::InitParams params{};
         if (host_.Call(1, &params) != 0 || host_.Call(2, nullptr) != 0) {
             out_ << "nuvhost bench: the driver did not start the card:\n";
@@ -294,7 +303,24 @@ void FillSoftCardAreas(std::uint16_t board, bool swap) {
 
 }  // namespace
 
-BenchCard LinkedCard() { return {"the soft card", &DevExchangeIO, &DevReadSendData, &FillSoftCardAreas}; }
+// The calls the driver reaches: on Linux nuvhost's own exports, which forward
+// to the bound library; on Windows the CIF95DLL.dll nuvhost loaded before the
+// driver, by the ordinals the driver imports.
+BenchCard CardInUse() {
+    BenchCard card{CardLibraryLabel(), nullptr, nullptr, CardIsSimulated() ? &FillSoftCardAreas : nullptr};
+#if defined(_WIN32)
+    const HMODULE library = GetModuleHandleA("CIF95DLL.dll");
+    if (library == nullptr) return card;
+    card.exchangeIO = reinterpret_cast<decltype(card.exchangeIO)>(
+        reinterpret_cast<void*>(GetProcAddress(library, MAKEINTRESOURCEA(14))));
+    card.readSendData = reinterpret_cast<decltype(card.readSendData)>(
+        reinterpret_cast<void*>(GetProcAddress(library, MAKEINTRESOURCEA(15))));
+#else
+    card.exchangeIO = &DevExchangeIO;
+    card.readSendData = &DevReadSendData;
+#endif
+    return card;
+}
 
 int Bench(DriverHost& host, const BenchCard& card, const BenchOptions& options, std::ostream& out) {
     return BenchRun(host, card, options, out).Run();

@@ -13,8 +13,7 @@
 namespace nuvhost {
 
 // The two card calls the floors make directly: those of the card library the
-// driver is bound to. nuvhost's own (the soft card linked in) by default; a
-// live mode that loads another card library hands its calls in here.
+// driver is bound to, the built-in soft card or the one --card named.
 struct BenchCard {
     std::string name;
     CardCode(RIZUZ_STDCALL* exchangeIO)(std::uint16_t, std::uint16_t, std::uint16_t, void*, std::uint16_t,
@@ -26,7 +25,8 @@ struct BenchCard {
     void (*fillAreas)(std::uint16_t board, bool swap) = nullptr;
 };
 
-BenchCard LinkedCard();
+// The card library in use (card_library_binding.hpp); call it after BindCardLibrary.
+BenchCard CardInUse();
 
 struct BenchOptions {
     int repetitions = 9;         // the least of these is reported

@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kToolHelp = R"(nuvhost - a command-line host for the RIZUZ driver and the soft card
 
-usage: nuvhost [--trace] [--driver PATH] COMMAND ARGUMENTS...
+usage: nuvhost [--trace] [--driver PATH] [--card PATH] COMMAND ARGUMENTS...
        nuvhost --version
 
 commands:
@@ -18,12 +18,20 @@ commands:
   explain ADDRESS  check a gate address with the driver and say what it means
   check GATELIST   check a whole gate list (scenario or CSV) before the plant
   diag SLAVE       read a DP slave's diagnostic data through the driver and decode it
+  diag --bytes "08 0C 00 ..."  decode diagnostic bytes from anywhere, without driver or card
+  watch NAME...    poll gates through the driver and show their values as they change
   bench            time each kind of request through the driver on this PC
   help [COMMAND]   this text, or the help of one command
 
 options for every command:
   --trace          print every card call with its arguments and the bytes it moved
   --driver PATH    the driver to load (default: the one next to nuvhost)
+  --card PATH      the card library the driver uses instead of the soft card:
+                   a shared object with the eleven card calls (Linux), or a
+                   CIF95DLL.dll (Windows; a bare CIF95DLL.dll is looked for in
+                   the system folders, the current folder and PATH). Without
+                   the soft card's control API it is live: scenarios may not
+                   control the card ('card' lines), and --trace shows no calls
   --help, -h       help
   --version        nuvhost's version and the driver's build stamp
 
@@ -33,7 +41,7 @@ The scenario language: docs/scenarios.md.
 )";
 
 constexpr const char* kRunHelp = R"(usage: nuvhost run SCENARIO [--instance N] [--dir DIR] [--format text|json] [--junit FILE]
-                   [--trace] [--driver PATH]
+                   [--trace] [--driver PATH] [--card PATH]
 
 Runs the scenario against the driver and the soft card, one request per line,
 printing every request with its function, result and value, every message of
@@ -45,6 +53,8 @@ the driver with its class, and checking every expectation.
                   folder; the current folder for standard input)
   --format json   one JSON document on standard output instead of the text
   --junit FILE    also write a JUnit XML report, one test case per expectation
+  --card PATH     a card library instead of the soft card (nuvhost --help);
+                  a live one refuses the scenario's 'card' lines (exit status 2)
 
 exit status: 0 every request and expectation went as the scenario says,
 1 an expectation failed, 2 a usage or syntax error (with file and line), or a
@@ -98,20 +108,48 @@ exit status: 0 the driver accepts every definition, 1 it refuses one (or any
 warning, with --warnings-as-errors), 2 a usage or file error.
 )";
 
-constexpr const char* kDiagHelp = R"(usage: nuvhost diag SLAVE [--instance N] [--dir DIR] [--trace] [--driver PATH]
+constexpr const char* kDiagHelp = R"(usage: nuvhost diag SLAVE [--instance N] [--dir DIR] [--trace] [--driver PATH] [--card PATH]
+       nuvhost diag --bytes "08 0C 00 01 5A 05 ..."
 
-Initialises the driver, reads the diagnostic data of DP slave SLAVE (0 to 255)
-from the soft card's DP master as a D block (functions 4 and 6) and decodes the
-standard diagnosis: the three station status bytes bit by bit, the master
-address, the ident number, then the extended bytes in hex.
+Initialises the driver, reads the diagnostic data of DP slave SLAVE (0 to 125)
+from the card's DP master as a D block (functions 4 and 6), as many bytes as
+the slave has up to byte 98, and decodes them: the station status bits that
+are set (and whether the master or the slave set them), the master address,
+the ident number, a verdict, the extended diagnosis block by block
+(identifier-, device- and channel-related, DP-V1 status and alarm blocks),
+and warnings for what does not add up.
 
+  --bytes TEXT    decode these bytes instead, with no driver and no card: hex
+                  bytes separated by blanks or commas ("08 0C 00"), 0x prefixes
+                  allowed, or runs of byte pairs ("080C00")
   --instance N    the driver instance (default 1): names the init file RIZUZnn.INT
   --dir DIR       where the init file is looked for (default: the current folder)
 
-exit status: 0 read and decoded, 1 the driver could not read them, 2 usage error.
+exit status: 0 read and decoded, 1 the driver could not read them, 2 usage
+error or text that is not hex bytes.
 )";
 
-constexpr const char* kBenchHelp = R"(usage: nuvhost bench [--instance N] [--dir DIR] [--repetitions N] [--driver PATH]
+constexpr const char* kWatchHelp = R"(usage: nuvhost watch NAME... | --gates FILE  [--every MS] [--instance N] [--dir DIR] [--driver PATH] [--card PATH]
+
+Initialises the driver, defines the gates and blocks and reads them again and
+again, every MS milliseconds (default 500), until Ctrl-C; then shuts the driver
+down with function 11.
+
+  NAME            a gate address, read as a single gate (R3000, S1005, D00510),
+                  or ADDRESS:TYPE for a host gate type (R8000:float), or
+                  ADDRESS*COUNT for a block (R1000*8)
+  --gates FILE    the gates from a scenario's gate and block lines (NAME ADDRESS
+                  TYPE / NAME ADDRESS COUNT); other lines are ignored
+  --every MS      the interval, 10 to 3600000 ms
+
+In a terminal the lines are updated in place, each with the time its value
+last changed, and the driver's messages below them. Otherwise (a pipe, a log
+file) one line is printed per poll: the time and every value.
+
+exit status: 0 ended with Ctrl-C, 1 the driver refused a gate, 2 usage error.
+)";
+
+constexpr const char* kBenchHelp = R"(usage: nuvhost bench [--instance N] [--dir DIR] [--repetitions N] [--driver PATH] [--card PATH]
 
 Initialises the driver with its init file, starts the card and times each kind
 of request through the driver: parses, single and bit reads and writes, 512-byte
@@ -119,7 +157,8 @@ blocks of 16-bit, 32-bit and float elements, raw images. Beside each it times
 the same card call made directly with the same bytes, plus a copy of them; the
 difference is the driver's share of that request in a scan cycle on this PC.
 Writes put back what the output area already holds. The card library is the
-soft card nuvhost is built with. docs/performance.md says how to read the table.
+soft card nuvhost is built with, or with --card the one at PATH (a plant PC's
+real one). docs/performance.md says how to read the table.
 
   --instance N     the driver instance (default 1): names the init file RIZUZnn.INT,
                    whose SWAP and CONVERT settings the requests run with
@@ -201,6 +240,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         } else if (option == "--dir") {
             if (!TakeValue(argc, argv, i, option, inlineValue, value, error)) return false;
             line.dir = value;
+        } else if (option == "--card" || option == "--bytes" || option == "--gates") {
+            if (!TakeValue(argc, argv, i, option, inlineValue, value, error)) return false;
+            (option == "--card" ? line.card : option == "--bytes" ? line.bytes : line.gates) = value;
+        } else if (option == "--every") {
+            if (!TakeValue(argc, argv, i, option, inlineValue, value, error)) return false;
+            if (!TakeNumber(value, option, number, error)) return false;
+            line.every = number;
         } else if (option == "--type") {
             if (!TakeValue(argc, argv, i, option, inlineValue, value, error)) return false;
             line.type = value;
@@ -222,6 +268,7 @@ const char* HelpText(const std::string& command) {
     if (command == "explain") return kExplainHelp;
     if (command == "check") return kCheckHelp;
     if (command == "diag") return kDiagHelp;
+    if (command == "watch") return kWatchHelp;
     if (command == "bench") return kBenchHelp;
     return nullptr;
 }

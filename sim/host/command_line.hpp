@@ -10,7 +10,7 @@
 namespace nuvhost {
 
 struct CommandLine {
-    std::string command;                 // run, explain, check, diag, bench, help, or empty
+    std::string command;                 // run, explain, check, diag, watch, bench, help, or empty
     std::vector<std::string> arguments;  // the subcommand's own
     bool help = false;
     bool trace = false;
@@ -19,6 +19,10 @@ struct CommandLine {
     std::optional<std::string> dir;
     std::optional<std::string> type;
     std::optional<std::int32_t> block;
+    std::optional<std::string> card;   // a card library instead of the built-in soft card
+    std::optional<std::string> bytes;  // diag --bytes: diagnostic bytes to decode
+    std::optional<std::string> gates;  // watch --gates: a file of gate definitions
+    std::optional<std::int32_t> every; // watch --every: milliseconds between polls
     bool version = false;
     std::optional<std::string> format;    // text or json: run, explain and check
     std::optional<std::string> junit;     // run: the JUnit XML report

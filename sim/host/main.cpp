@@ -10,12 +10,14 @@
 #include "byte_order_hint.hpp"
 #include "call_trace.hpp"
 #include "card_control.hpp"
+#include "card_library_binding.hpp"
 #include "check_command.hpp"
 #include "command_line.hpp"
 #include "diag_command.hpp"
 #include "driver_host.hpp"
 #include "driver_loader.hpp"
 #include "explain.hpp"
+#include "live_card_check.hpp"
 #include "gate_list.hpp"
 #include "names.hpp"
 #include "run_reports.hpp"
@@ -23,6 +25,7 @@
 #include "scenario_runner.hpp"
 #include "soft_card.hpp"
 #include "text.hpp"
+#include "watch_command.hpp"
 
 using namespace nuvhost;
 
@@ -55,11 +58,21 @@ int SetupError(const std::string& message) {
 // Everything a command needs from the command line, checked.
 bool CheckOptions(const CommandLine& line, std::string& error) {
     const bool isRun = line.command == "run", isExplain = line.command == "explain", isDiag = line.command == "diag";
-    const bool isCheck = line.command == "check", isBench = line.command == "bench";
-    if (!isRun && !isExplain && !isDiag && !isCheck && !isBench) {
-        error = "unknown command '" + line.command + "' (run, explain, check, diag, bench, help)";
+    const bool isCheck = line.command == "check";
+    const bool isWatch = line.command == "watch", isBench = line.command == "bench";
+    if (!isRun && !isExplain && !isDiag && !isCheck && !isWatch && !isBench) {
+        error = "unknown command '" + line.command + "' (run, explain, check, diag, watch, bench, help)";
         return false;
     }
+    if (!isDiag && line.bytes) {
+        error = "--bytes belongs to diag";
+        return false;
+    }
+    if (!isWatch && (line.gates || line.every)) {
+        error = "--gates and --every belong to watch";
+        return false;
+    }
+    if (isWatch) return CheckWatchOptions(line, error);
     if (line.repetitions && (!isBench || *line.repetitions < 1 || *line.repetitions > 1000)) {
         error = isBench ? "--repetitions takes 1 to 1000" : "--repetitions belongs to bench";
         return false;
@@ -69,11 +82,16 @@ bool CheckOptions(const CommandLine& line, std::string& error) {
         if (line.type || line.block) error = "--type and --block belong to explain";
         if (line.trace) error = "bench takes no --trace: printing every card call would be all it timed";
         if (line.format || line.junit || line.areaSize || line.map || line.warningsAsErrors) {
-            error = "bench takes only --instance, --dir, --repetitions and --driver";
+            error = "bench takes only --instance, --dir, --repetitions, --card and --driver";
         }
         return error.empty();
     }
-    if (line.arguments.size() != 1) {
+    const bool decodeOnly = isDiag && line.bytes;
+    if (decodeOnly && !line.arguments.empty()) {
+        error = "diag takes a slave address or --bytes, not both";
+        return false;
+    }
+    if (!decodeOnly && line.arguments.size() != 1) {
         error = line.command + " takes one " +
                 (isRun ? "scenario" : isExplain ? "address" : isCheck ? "gate list" : "slave address") +
                 (line.arguments.empty() ? "" : ", not " + std::to_string(line.arguments.size()) + " arguments");
@@ -131,7 +149,12 @@ std::optional<LoadedDriver> Load(const CommandLine& line, std::string& error) {
 }
 
 // Every command starts from a freshly powered soft card; --trace then shows its calls.
+// A live card library is neither powered on by nuvhost nor traced.
 void TraceCardCalls(bool on) {
+    if (!CardIsSimulated()) {
+        if (on) std::cout << "nuvhost: --trace shows no card calls: the card library is live\n";
+        return;
+    }
     PowerOnSoftCard();
     if (!on) return;
     softcard::SetTraceHook([](const softcard::CallRecord& record) { std::cout << "    card> " << FormatCardCall(record) << "\n"; });
@@ -161,6 +184,8 @@ bool EnterFolder(const std::filesystem::path& folder, std::string& error) {
 
 int Run(const CommandLine& line) {
     const std::string& file = line.arguments[0];
+    std::string bindError;
+    if (!BindCardLibrary(line.card.value_or(""), bindError)) return SetupError(bindError);
     std::stringstream text;
     std::filesystem::path folder;
     if (file == "-") {
@@ -187,7 +212,9 @@ int Run(const CommandLine& line) {
     }
     Scenario scenario;
     std::vector<SyntaxError> errors;
-    if (!ParseScenario(source, name, scenario, errors)) {
+    // A live card cannot be controlled: its card lines are refused before they are even parsed.
+    if (!CardIsSimulated()) errors = RefuseCardLines(source, CardLibraryInUse().path);
+    if (!errors.empty() || !ParseScenario(source, name, scenario, errors)) {
         for (const SyntaxError& e : errors) std::cerr << name << ":" << e.line << ": syntax error: " << e.message << "\n";
         std::cerr << name << ": " << errors.size() << " syntax error(s); nothing was run\n";
         return kUsageError;
@@ -209,8 +236,8 @@ int Run(const CommandLine& line) {
     if (const std::string bom = InitFileByteOrderMark(instance); !bom.empty()) header.notes.push_back(bom);
     std::ostream quiet(nullptr);
     std::ostream& out = json ? quiet : std::cout;
-    out << "nuvhost: driver " << driver->path << ", instance " << instance << ", init file folder "
-        << header.initFolder << "\n";
+    out << "nuvhost: driver " << driver->path << ", " << CardLibraryLabel() << ", instance " << instance
+        << ", init file folder " << header.initFolder << "\n";
     for (const std::string& note : header.notes) out << note << "\n";
     DriverHost host(driver->entry, instance, [&out](const HostMessage& m) { out << "    " << FormatMessage(m) << "\n"; });
     TraceCardCalls(line.trace);
@@ -250,6 +277,7 @@ int ExplainCommand(const CommandLine& line) {
         if (!request.gateType) return UsageError("'" + *line.type + "' is not a host gate type: " + GateTypeNames() + ", or a code");
     }
     std::string error;
+    if (!BindCardLibrary(line.card.value_or(""), error)) return SetupError(error);
     const auto driver = Load(line, error);
     if (!driver) return SetupError(error);
     DriverHost host(driver->entry, kDefaultInstance, nullptr);
@@ -307,12 +335,16 @@ int VersionCommand(const CommandLine& line) {
 }
 
 int DiagCommand(const CommandLine& line) {
+    if (line.bytes) return DecodeBytes(*line.bytes, std::cout, std::cerr);
     const auto slave = ParseInteger(line.arguments[0]);
-    if (!slave || *slave < 0 || *slave > 255) return UsageError("the slave address is 0 to 255, not '" + line.arguments[0] + "'");
+    if (!slave) return UsageError("the slave address is a number 0 to 125, not '" + line.arguments[0] + "'");
+    if (const std::string why = CheckSlaveAddress(*slave); !why.empty()) return UsageError("slave " + line.arguments[0] + ": " + why);
     std::string error;
+    if (!BindCardLibrary(line.card.value_or(""), error)) return SetupError(error);
     const auto driver = Load(line, error);
     if (!driver) return SetupError(error);
     if (line.dir && !EnterFolder(*line.dir, error)) return SetupError(error);
+    std::cout << "nuvhost: driver " << driver->path << ", " << CardLibraryLabel() << "\n";
     if (const std::string bom = InitFileByteOrderMark(line.instance.value_or(kDefaultInstance)); !bom.empty()) std::cout << bom << "\n";
     // With --trace the driver's messages print as they come, between the card calls.
     DriverHost host(driver->entry, line.instance.value_or(kDefaultInstance),
@@ -325,16 +357,18 @@ int DiagCommand(const CommandLine& line) {
 
 int BenchCommand(const CommandLine& line) {
     std::string error;
+    if (!BindCardLibrary(line.card.value_or(""), error)) return SetupError(error);
     const auto driver = Load(line, error);
     if (!driver) return SetupError(error);
     if (line.dir && !EnterFolder(*line.dir, error)) return SetupError(error);
     const std::int32_t instance = line.instance.value_or(kDefaultInstance);
-    const BenchCard card = LinkedCard();
+    const BenchCard card = CardInUse();
     std::cout << "nuvhost bench: driver " << driver->path << ", instance " << instance << ", init file folder "
-              << std::filesystem::current_path().string() << ", card library: " << card.name << "\n";
+              << std::filesystem::current_path().string() << ", " << card.name << "\n";
     DriverHost host(driver->entry, instance, nullptr);
     TraceCardCalls(false);
-    softcard::SetCallLog(false);  // the soft card's own bookkeeping is no part of a real card's cost
+    // The soft card's own bookkeeping is no part of a real card's cost.
+    if (CardIsSimulated()) softcard::SetCallLog(false);
     BenchOptions options;
     if (line.repetitions) options.repetitions = *line.repetitions;
     return Bench(host, card, options, std::cout);
@@ -359,6 +393,7 @@ int main(int argc, char** argv) {
     if (!CheckOptions(line, error)) return UsageError(error);
     if (line.command == "run") return Run(line);
     if (line.command == "explain") return ExplainCommand(line);
+    if (line.command == "watch") return WatchCommand(line);
     if (line.command == "check") return CheckCommand(line);
     if (line.command == "bench") return BenchCommand(line);
     return DiagCommand(line);

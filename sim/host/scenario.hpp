@@ -45,6 +45,7 @@ struct RawWriteRequest {                                // function 18
 struct CheckRequest {};                                 // function 2
 struct ShutdownRequest {};                              // function 11
 struct AnyFunction { std::uint32_t function; };         // any number, for the empty slots
+struct DiagRequest { unsigned slave; };                 // functions 4 and 6 on the slave's D block, decoded
 
 // --- soft card control ------------------------------------------------------
 struct CardPut {
@@ -70,7 +71,7 @@ struct CardCheck {};  // a line that only checks the card ("expect card ...")
 
 using Action = std::variant<InfoRequest, InitRequest, DefineGate, DefineBlock, ReadRequest, WriteRequest,
                             RawReadRequest, RawWriteRequest, CheckRequest, ShutdownRequest, AnyFunction, CardPut,
-                            CardLoopback, CardComm, CardFail, CardHeal, CardSlaveDiag, CardCheck>;
+                            CardLoopback, CardComm, CardFail, CardHeal, CardSlaveDiag, CardCheck, DiagRequest>;
 
 template <typename T>
 inline constexpr bool kIsCardAction =

@@ -3,6 +3,7 @@
 #include <map>
 #include <span>
 
+#include "diag_command.hpp"
 #include "names.hpp"
 #include "text.hpp"
 #include "tokenizer.hpp"
@@ -41,8 +42,9 @@ public:
         if (verb == "shutdown") return NoArgs(args, verb) && Set(step, ShutdownRequest{}, {});
         if (verb == "call") return Call(args, step);
         if (verb == "card") return Card(args, step);
+        if (verb == "diag") return Diag(args, step);
         return Fail("unknown request '" + verb +
-                    "' (requests: info, init, gate, block, read, write, raw, check, shutdown, call, card, expect)");
+                    "' (requests: info, init, gate, block, read, write, raw, check, shutdown, call, card, diag, expect)");
     }
 
     // Everything after the word "expect".
@@ -244,6 +246,13 @@ private:
         if (!ExactCount(args, 1, "call FUNCTION-NUMBER")) return false;
         if (!Number(args, 0, "the function number", INT32_MIN, 0xFFFFFFFFLL, function)) return false;
         return Set(step, AnyFunction{static_cast<std::uint32_t>(function)}, {});
+    }
+
+    bool Diag(Tokens args, Step& step) {
+        std::int64_t slave = 0;
+        if (!ExactCount(args, 1, "diag SLAVE") || !Number(args, 0, "the slave address", 0, 255, slave)) return false;
+        if (const std::string why = CheckSlaveAddress(slave); !why.empty()) return Fail(why);
+        return Set(step, DiagRequest{static_cast<unsigned>(slave)}, {});
     }
 
     bool CardArea(Tokens args, std::size_t at, bool& input, std::uint32_t& offset, std::vector<std::uint8_t>& bytes) {

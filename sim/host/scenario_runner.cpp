@@ -6,6 +6,8 @@
 
 #include "byte_order_hint.hpp"
 #include "card_control.hpp"
+#include "diag_command.hpp"
+#include "diag_read_check.hpp"
 #include "gate_footprint.hpp"
 #include "rizuz/memory_type.hpp"
 #include "names.hpp"
@@ -212,8 +214,11 @@ private:
         const std::uint32_t function = gate->block ? 6 : 5;
         const std::int32_t result = host_.Call(function, &io);
         Outcome outcome{true, result, Decode(gate->readShape, gate->value), true, gate};
-        Report(function, result, result == 0 ? ValueText(gate->readShape, outcome.value, gate->value)
-                                             : "the host's value stays " + Show(gate->readShape, outcome.value));
+        std::string detail = result == 0 ? ValueText(gate->readShape, outcome.value, gate->value)
+                                         : "the host's value stays " + Show(gate->readShape, outcome.value);
+        // Done, but only on the face of it: say so where the result is read.
+        if (DiagReadRejected(result, host_.Messages())) detail += "; " + std::string(kRejectedDiagRead);
+        Report(function, result, detail);
         return outcome;
     }
 
@@ -268,6 +273,13 @@ private:
     Outcome Send(const AnyFunction& any, const Step&) {
         std::memset(spare_, 0, sizeof spare_);
         return Finish(any.function, host_.Call(any.function, spare_), "");
+    }
+
+    // A diag line: the slave's D block read and decoded; done only when bytes were read.
+    Outcome Send(const DiagRequest& diag, const Step&) {
+        const bool read = ReadAndDecode(host_, diag.slave, false, out_, "     ", true);
+        out_ << "  => diag of slave " << diag.slave << ": " << (read ? "0 done" : "2 failed: nothing was read") << "\n";
+        return Outcome{true, read ? 0 : 2, {}, false};
     }
 
     template <typename CardLine>

@@ -37,7 +37,7 @@ protected:
 
     int Run(std::string& output) {
         DriverHost host(Driver(), 42, nullptr);
-        BenchCard card = LinkedCard();
+        BenchCard card = CardInUse();
         card.fillAreas = nullptr;  // a live card's areas are the plant's
         std::ostringstream out;
         const int status = Bench(host, card, BenchOptions{1, 0.0001}, out);

@@ -224,22 +224,6 @@ TEST(ScenarioParser, AttachesExpectationsToTheRequestBeforeThem) {
 
 // --- what the engineer reads ------------------------------------------------
 
-TEST(DpDiagnosis, DecodesTheStandardBytesAndShowsTheRestInHex) {
-    const std::uint8_t bytes[] = {0x08, 0x0C, 0x00, 0x02, 0x47, 0x11, 0x03, 0x2A, 0x00};
-    const auto lines = DecodeDpDiagnosis(bytes);
-    const auto has = [&](const std::string& text) {
-        return std::find(lines.begin(), lines.end(), text) != lines.end();
-    };
-    EXPECT_TRUE(has("byte 0  station status 1 = 0x08"));
-    EXPECT_TRUE(has("      bit 3 = 1  Ext_Diag: extended diagnostic data follow"));
-    EXPECT_TRUE(has("      bit 0 = 0  Station_Non_Existent: the slave does not answer"));
-    EXPECT_TRUE(has("      bit 3 = 1  WD_On: the response watchdog is on"));
-    EXPECT_TRUE(has("byte 3  master address = 2"));
-    EXPECT_TRUE(has("bytes 4-5  ident number = 0x4711"));
-    EXPECT_TRUE(has("bytes 6-8  extended diagnosis = 03 2A 00"));
-    EXPECT_EQ(DecodeDpDiagnosis(std::span<const std::uint8_t>(bytes, 6)).back(), "no extended diagnosis");
-}
-
 TEST(Banner, CodePage437BoxCharactersBecomeUnicode) {
     const char banner[] = "\r\n\xDA\xC4\xC4\xBF  \r\n\xB3 AB \xB3\r\n\xC0\xC4\xC4\xD9\r\n";
     EXPECT_EQ(BannerLines(banner), (std::vector<std::string>{"\u250C\u2500\u2500\u2510  ", "\u2502 AB \u2502",

@@ -3,7 +3,8 @@
 # build (under Wine), and fails on any difference in exit status or output
 # beyond what must differ between the two:
 #   the line ends (the Windows lines must all end in CR LF),
-#   the driver's path and the init file folder in the header line,
+#   the driver's path, the card library's path and the init file folder in
+#   the header line (the built-in soft card is CIF95DLL.dll on Windows),
 #   the build stamp (the two builds were compiled at different times),
 #   the driver's path in --version and in run --format json.
 #   parity_run.sh LINUX_NUVHOST WINE_RUN NUVHOST_EXE [ARGS...]
@@ -14,6 +15,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 normalise() {
   sed -E -e 's/^(nuvhost: driver ).*(, instance [0-9-]+, init file folder ).*$/\1DRIVER\2FOLDER/' \
+         -e 's/^(nuvhost: driver ).*(, card library )[^(]*( \()/\1DRIVER\2LIBRARY\3/' \
          -e 's/(version compiled on ).*( and time ).*$/\1DATE\2TIME/' \
          -e 's/^(driver ).*(: RIZUZ> version compiled on )/\1DRIVER\2/' \
          -e 's/("driver":)"[^"]*"(,"instance":[0-9-]+,"initFolder":)"[^"]*"/\1"DRIVER"\2"FOLDER"/'

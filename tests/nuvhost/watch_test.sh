@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# nuvhost watch against the soft card whose input byte 0 changes while it
+# polls (a card line on watch's input), ended with Ctrl-C:
+#   1. into a pipe: one plain line per poll, the change seen, function 11 at the end;
+#   2. through a pseudo-terminal (script): lines updated in place with the
+#      time of the last change, and Ctrl-C typed at the terminal.
+#   watch_test.sh NUVHOST [SCRIPT]   (the emulator, if any, in front of NUVHOST)
+set -uo pipefail
+nuvhost=("$1"); script_tool=${2:-}
+[ -n "${RIZUZ_EMULATOR:-}" ] && nuvhost=("$RIZUZ_EMULATOR" "$1")
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+fail() { echo "--- output:"; cat -v "$work/out"; echo "FAIL: $*"; exit 1; }
+
+# 1. A pipe. Its input stays open while watch polls; then Ctrl-C (SIGINT).
+mkfifo "$work/input"
+"${nuvhost[@]}" watch R5000 R3000:signed16 --every 50 <"$work/input" >"$work/out" 2>&1 &
+pid=$!
+exec 3>"$work/input"
+sleep 1; echo "card input 0 2A" >&3
+for _ in $(seq 100); do grep -q "R5000=42" "$work/out" 2>/dev/null && break; sleep 0.1; done
+kill -INT $pid 2>/dev/null
+wait $pid; status=$?
+exec 3>&-
+[ $status -eq 0 ] || fail "pipe: exit status $status"
+grep -Eq "^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}  R5000=0 " "$work/out" || fail "pipe: no poll line with R5000=0"
+grep -Eq "  R5000=42 " "$work/out" || fail "pipe: the change to 42 was not seen"
+grep -q $'\x1b' "$work/out" && fail "pipe: terminal escapes in a pipe"
+grep -Eq "stopped after [0-9]+ polls; EndNuv \(11\): 0 done" "$work/out" || fail "pipe: not ended with function 11"
+echo "OK: pipe"
+
+# 2. A pseudo-terminal: script runs watch on one; what script reads from its
+#    input is typed at that terminal, Ctrl-C (\003) included.
+if [ -z "$script_tool" ]; then echo "SKIP: no script(1) for the terminal test"; exit 0; fi
+printf -v command '%q ' "${nuvhost[@]}" watch R5000 --every 50
+( sleep 1.5; printf 'card input 0 07\r'; sleep 1.5; printf '\003'; sleep 3 ) |
+  "$script_tool" -q -e -c "$command" /dev/null >"$work/out" 2>&1
+status=$?
+[ $status -eq 0 ] || fail "terminal: exit status $status"
+grep -q $'\x1b\[[0-9]*F' "$work/out" || fail "terminal: the lines were not updated in place"
+grep -Eq "R5000  7   changed [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}" "$work/out" || fail "terminal: no line with the new value and the time it changed"
+grep -Eq "stopped after [0-9]+ polls; EndNuv \(11\): 0 done" "$work/out" || fail "terminal: Ctrl-C did not end it with function 11"
+echo "OK: terminal"
