@@ -10,6 +10,7 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#undef FormatMessage  // Windows' macro, not nuvhost's function of that name
 #endif
 
 #include "data/conversions.hpp"
