@@ -41,6 +41,7 @@ struct DriverContext {
     std::int32_t commRunning;                           // host ready signalled and communication bit seen
     std::int32_t boardOpened;                           // one-time start-up part done
     std::uint8_t diagMessageNumber;                     // number of the next slave diagnostic request
+    std::uint8_t vectorUnit;                            // 1 = the processor has SSE2 (cpuid, at function 1)
 };
 
 struct DriverRequest {
@@ -132,6 +133,7 @@ static_assert(offsetof(DriverContext, shutDown) == 1031);
 static_assert(offsetof(DriverContext, commRunning) == 1032);
 static_assert(offsetof(DriverContext, boardOpened) == 1036);
 static_assert(offsetof(DriverContext, diagMessageNumber) == 1040);
+static_assert(offsetof(DriverContext, vectorUnit) == 1041);
 #endif
 
 }  // namespace rizuz
