@@ -21,6 +21,9 @@
 #include "rizuz/memory_type.hpp"
 #include "rizuz/nuv_main.hpp"
 #include "soft_card.hpp"
+#if defined(_WIN32)
+#include "palkit.hpp"
+#endif
 
 namespace {
 
@@ -47,6 +50,10 @@ constexpr std::size_t kBlock = 512;
 class Host : public hostemu::HostContext {
 public:
     Host() : hostemu::HostContext(&NuvMain) {
+#if defined(_WIN32)
+        // rizuz.dll sends its messages to PALKIT.dll, not to the err above.
+        PalkitSetSink([](int, const char*, void*) { ++g_messages; }, nullptr);
+#endif
         softcard::Reset();
         softcard::SetCallLog(false);
         softcard::SetLoopback(kCard, true);
@@ -290,6 +297,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Register();
+    TheHost();  // the card's call log off before any case runs, floors too, whatever the filter
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

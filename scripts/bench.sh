@@ -1,70 +1,124 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (default preset), runs them and prints one table:
-# case, ns per request through NuvMain, the floor (the same card call made
-# directly plus a copy of the same bytes), their ratio, and the target where
-# there is one. Times are CPU times, the least of the repetitions, which run
-# in random order so that a noisy neighbour spreads over all cases.
+# One table of every request through NuvMain beside its floor (the same card
+# call made directly plus a copy of the same bytes), for the three codes:
+#   native  the default preset, Google Benchmark
+#   x86     the 32-bit build, run natively, over the timing loop of bench/loop
+#   dll     rizuz.dll with the soft card's CIF95DLL.dll, under Wine (win32 preset)
+# and, for x86, callgrind's instructions per request. Times are the least of
+# the repetitions, which run in random order so that a noisy neighbour
+# spreads over all cases. Targets: every case within 2x its floor, parse
+# under 100 ns, on every target.
+#   BENCH_TARGETS      which of "native x86 dll" to run (default: all three)
 #   BENCH_FILTER       regular expression of the cases to run (default: all)
 #   BENCH_REPETITIONS  repetitions of each case (default 9)
 #   BENCH_MIN_TIME     seconds each repetition runs at least (default 0.1)
+# The JSON of each run and the counts are kept in build/bench/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh >/dev/null
-cmake --preset default >/dev/null
-cmake --build --preset default -j 2 --target rizuz_bench >/dev/null
+targets=${BENCH_TARGETS:-"native x86 dll"}
+out=build/bench
+mkdir -p "$out"
+args=(--benchmark_filter="${BENCH_FILTER:-.}" --benchmark_repetitions="${BENCH_REPETITIONS:-9}"
+      --benchmark_min_time="${BENCH_MIN_TIME:-0.1}" --benchmark_enable_random_interleaving=true
+      --benchmark_out_format=json)
 
-results=build/default/bench/results.json
-build/default/bench/rizuz_bench \
-  --benchmark_filter="${BENCH_FILTER:-.}" \
-  --benchmark_repetitions="${BENCH_REPETITIONS:-9}" \
-  --benchmark_min_time="${BENCH_MIN_TIME:-0.1}" \
-  --benchmark_enable_random_interleaving=true \
-  --benchmark_out="$results" --benchmark_out_format=json >/dev/null 2>build/default/bench/run.log
+build() {  # preset
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j 2 --target rizuz_bench >/dev/null
+}
 
-python3 - "$results" <<'PY'
-import json, sys
+for target in $targets; do
+  case $target in
+    native)
+      build default
+      build/default/bench/rizuz_bench "${args[@]}" --benchmark_out="$out/native.json" >/dev/null 2>"$out/native.log" ;;
+    x86)
+      build x86
+      build/x86/bench/rizuz_bench "${args[@]}" --benchmark_out="$out/x86.json" >/dev/null 2>"$out/x86.log"
+      python3 bench/instruction_counts.py build/x86/bench/rizuz_bench --print >"$out/x86-instructions.tsv" ;;
+    dll)
+      build win32
+      # The build's own Wine prefix and runner (the win32 preset's CTest uses
+      # them too); the program's folder holds rizuz.dll, CIF95DLL.dll and
+      # PALKIT.dll, where Windows looks first.
+      (cd build/win32 && ./wine-run.sh rizuz_bench.exe "${args[@]}" --benchmark_out=bench.json >/dev/null 2>../bench/dll.log)
+      mv build/win32/bench.json "$out/dll.json" ;;
+    *) echo "bench.sh: unknown target '$target' (native, x86, dll)" >&2; exit 2 ;;
+  esac
+done
 
-data = json.load(open(sys.argv[1]))
-times, errors = {}, {}
-for b in data["benchmarks"]:
-    name = b.get("run_name", b["name"])
-    if b.get("error_occurred"):
-        errors[name] = b.get("error_message", "error")
-    elif b.get("run_type", "iteration") == "iteration":
-        scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
-        times[name] = min(times.get(name, float("inf")), b["cpu_time"] * scale)
+python3 - "$out" $targets <<'PY'
+import json, os, sys
+
+folder, targets = sys.argv[1], sys.argv[2:]
+LABEL = {"native": "native", "x86": "x86", "dll": "DLL (Wine)"}
+
+def load(target):
+    data = json.load(open(os.path.join(folder, f"{target}.json")))
+    times, errors = {}, {}
+    for b in data["benchmarks"]:
+        name = b.get("run_name", b["name"])
+        if b.get("error_occurred"):
+            errors[name] = b.get("error_message", "error")
+        elif b.get("run_type", "iteration") == "iteration":
+            scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
+            times[name] = min(times.get(name, float("inf")), b["cpu_time"] * scale)
+    return data.get("context", {}), times, errors
+
+runs = {t: load(t) for t in targets}
+counts = {}
+if "x86" in targets:
+    for line in open(os.path.join(folder, "x86-instructions.tsv")):
+        case, _, value = line.rstrip("\n").rpartition("\t")
+        counts[case] = float(value)
 
 def target(case):
     if case.startswith("parse/"):
         return "< 100 ns", lambda ns, ratio: ns < 100
-    if case.startswith(("read/", "write/")):
-        return "<= 2x", lambda ns, ratio: ratio <= 2
-    if case.startswith("block") and case.endswith("swap+convert"):
-        return "<= 3x", lambda ns, ratio: ratio <= 3
-    return "", None
+    return "<= 2x", lambda ns, ratio: ratio <= 2
 
-ctx = data.get("context", {})
-print(f"# {ctx.get('host_name', '?')}, {ctx.get('num_cpus', '?')} CPUs at {ctx.get('mhz_per_cpu', '?')} MHz, "
-      f"{ctx.get('library_build_type', '?')} benchmark library, {ctx.get('date', '')}")
-print(f"| {'case':<40} | {'ns/request':>10} | {'floor ns':>8} | {'ratio':>6} | {'target':<8} | met |")
-print(f"|{'-' * 42}|{'-' * 12}|{'-' * 10}|{'-' * 8}|{'-' * 10}|-----|")
-missed = 0
+for t in targets:
+    ctx = runs[t][0]
+    print(f"# {LABEL[t]}: {ctx.get('library_build_type', '?')} "
+          f"{'(' + ctx['clock'] + ')' if 'clock' in ctx else 'benchmark library (CPU time)'}, {ctx.get('date', '')}")
 ORDER = ["parse/", "read/", "write/type", "write/bit", "block read", "block write", "raw", "diag"]
 def order(case):
     group = next((i for i, prefix in enumerate(ORDER) if case.startswith(prefix)), len(ORDER))
     return (group, "swap+convert" in case, case)
 
-cases = {n for n in list(times) + list(errors) if not n.endswith(" [floor]")}
+cases = set()
+for _, times, errors in runs.values():
+    cases |= {n for n in list(times) + list(errors) if not n.endswith(" [floor]")}
+head = f"| {'case':<38} |" + "".join(f" {LABEL[t]:>10} ns | floor | ratio |" for t in targets)
+if counts:
+    head += " x86 instr | floor instr |"
+print(head + " target   | met |")
+print("|" + "-" * 40 + "|" + "--------------:|------:|------:|" * len(targets) +
+      ("----------:|------------:|" if counts else "") + "----------|-----|")
+missed = {t: 0 for t in targets}
 for case in sorted(cases, key=order):
-    if case in errors:
-        print(f"| {case:<40} | {'error: ' + errors[case]} |")
-        missed += 1
-        continue
-    ns, floor = times[case], times.get(case + " [floor]")
-    ratio = ns / floor if floor else float("nan")
     goal, met = target(case)
-    mark = "" if met is None else ("yes" if met(ns, ratio) else "NO")
-    missed += mark == "NO"
-    print(f"| {case:<40} | {ns:>10.1f} | {floor:>8.1f} | {ratio:>6.2f} | {goal:<8} | {mark:<3} |")
-print(f"\n{missed} case(s) miss their target or failed.")
+    row, marks = f"| {case:<38} |", []
+    for t in targets:
+        _, times, errors = runs[t]
+        if case in errors or case not in times:
+            row += f" {'error':>13} | {'':>5} | {'':>5} |"
+            missed[t] += 1
+            marks.append("NO")
+            continue
+        ns, floor = times[case], times.get(case + " [floor]")
+        ratio = ns / floor if floor else float("nan")
+        ok = met(ns, ratio)
+        missed[t] += not ok
+        marks.append("yes" if ok else "NO")
+        row += f" {ns:>13.1f} | {floor:>5.1f} | {ratio:>5.2f} |"
+    if counts:
+        row += f" {counts.get(case, float('nan')):>9.0f} | {counts.get(case + ' [floor]', float('nan')):>11.0f} |"
+    mark = "yes" if all(m == "yes" for m in marks) else "NO (" + ", ".join(
+        LABEL[t] for t, m in zip(targets, marks) if m != "yes") + ")"
+    print(row + f" {goal:<8} | {mark} |")
+print()
+for t in targets:
+    print(f"{LABEL[t]}: {'every target met' if missed[t] == 0 else f'{missed[t]} case(s) miss their target or failed'}")
 PY

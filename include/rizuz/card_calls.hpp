@@ -55,3 +55,10 @@
 #define RIZUZ_CARD_CALL_PARAMETERS(pairs) \
     (RIZUZ_CARD_CALL_EACH(RIZUZ_CARD_CALL_PARAMETER, RIZUZ_CARD_CALL_UNPACK pairs))
 #define RIZUZ_CARD_CALL_ARGUMENTS(pairs) (RIZUZ_CARD_CALL_EACH(RIZUZ_CARD_CALL_ARGUMENT, RIZUZ_CARD_CALL_UNPACK pairs))
+
+// Each call's ordinal by name: rizuz::kOrdinalOfExchangeIO is 14.
+namespace rizuz {
+#define RIZUZ_CARD_CALL_ORDINAL_OF(call, ordinal, parameters) kOrdinalOf##call = ordinal,
+enum CardCallOrdinal : std::uint16_t { RIZUZ_CARD_CALLS(RIZUZ_CARD_CALL_ORDINAL_OF, RIZUZ_CARD_CALL_ARGUMENT) };
+#undef RIZUZ_CARD_CALL_ORDINAL_OF
+}  // namespace rizuz

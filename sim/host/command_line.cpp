@@ -20,6 +20,7 @@ commands:
   diag SLAVE       read a DP slave's diagnostic data through the driver and decode it
   diag --bytes "08 0C 00 ..."  decode diagnostic bytes from anywhere, without driver or card
   watch NAME...    poll gates through the driver and show their values as they change
+  bench            time each kind of request through the driver on this PC
   help [COMMAND]   this text, or the help of one command
 
 options for every command:
@@ -152,6 +153,26 @@ file) one line is printed per poll: the time and every value.
 exit status: 0 ended with Ctrl-C, 1 the driver refused a gate, 2 usage error.
 )";
 
+constexpr const char* kBenchHelp = R"(usage: nuvhost bench [--instance N] [--dir DIR] [--repetitions N] [--driver PATH] [--card PATH]
+
+Initialises the driver with its init file, starts the card and times each kind
+of request through the driver: parses, single and bit reads and writes, 512-byte
+blocks of 16-bit, 32-bit and float elements, raw images. Beside each it times
+the same card call made directly with the same bytes, plus a copy of them; the
+difference is the driver's share of that request in a scan cycle on this PC.
+Writes put back what the output area already holds. The card library is the
+soft card nuvhost is built with, or with --card the one at PATH (a plant PC's
+real one). docs/performance.md says how to read the table.
+
+  --instance N     the driver instance (default 1): names the init file RIZUZnn.INT,
+                   whose SWAP and CONVERT settings the requests run with
+  --dir DIR        where the init file is looked for (default: the current folder)
+  --repetitions N  repetitions of each timing, the least reported (default 9, 1 to 1000)
+
+exit status: 0 every request measured, 1 the card did not start or a request
+failed, 2 usage error.
+)";
+
 bool TakeValue(int argc, const char* const* argv, int& i, std::string_view option, std::string_view& inlineValue,
                std::string& value, std::string& error) {
     if (!inlineValue.empty()) {
@@ -233,10 +254,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         } else if (option == "--type") {
             if (!TakeValue(argc, argv, i, option, inlineValue, value, error)) return false;
             line.type = value;
-        } else if (option == "--instance" || option == "--block") {
+        } else if (option == "--instance" || option == "--block" || option == "--repetitions") {
             if (!TakeValue(argc, argv, i, option, inlineValue, value, error)) return false;
             if (!TakeNumber(value, option, number, error)) return false;
-            (option == "--instance" ? line.instance : line.block) = number;
+            (option == "--instance" ? line.instance : option == "--block" ? line.block : line.repetitions) = number;
         } else {
             error = "unknown option " + std::string(arg);
             return false;
@@ -252,6 +273,7 @@ const char* HelpText(const std::string& command) {
     if (command == "check") return kCheckHelp;
     if (command == "diag") return kDiagHelp;
     if (command == "watch") return kWatchHelp;
+    if (command == "bench") return kBenchHelp;
     return nullptr;
 }
 

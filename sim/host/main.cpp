@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "bench_command.hpp"
 #include "byte_order_hint.hpp"
 #include "call_trace.hpp"
 #include "card_control.hpp"
@@ -56,9 +57,9 @@ int SetupError(const std::string& message) {
 bool CheckOptions(const CommandLine& line, std::string& error) {
     const bool isRun = line.command == "run", isExplain = line.command == "explain", isDiag = line.command == "diag";
     const bool isCheck = line.command == "check";
-    const bool isWatch = line.command == "watch";
-    if (!isRun && !isExplain && !isDiag && !isCheck && !isWatch) {
-        error = "unknown command '" + line.command + "' (run, explain, check, diag, watch, help)";
+    const bool isWatch = line.command == "watch", isBench = line.command == "bench";
+    if (!isRun && !isExplain && !isDiag && !isCheck && !isWatch && !isBench) {
+        error = "unknown command '" + line.command + "' (run, explain, check, diag, watch, bench, help)";
         return false;
     }
     if (!isDiag && line.bytes) {
@@ -70,6 +71,19 @@ bool CheckOptions(const CommandLine& line, std::string& error) {
         return false;
     }
     if (isWatch) return CheckWatchOptions(line, error);
+    if (line.repetitions && (!isBench || *line.repetitions < 1 || *line.repetitions > 1000)) {
+        error = isBench ? "--repetitions takes 1 to 1000" : "--repetitions belongs to bench";
+        return false;
+    }
+    if (isBench) {
+        if (!line.arguments.empty()) error = "bench takes no arguments, not '" + line.arguments[0] + "'";
+        if (line.type || line.block) error = "--type and --block belong to explain";
+        if (line.trace) error = "bench takes no --trace: printing every card call would be all it timed";
+        if (line.format || line.junit || line.areaSize || line.map || line.warningsAsErrors) {
+            error = "bench takes only --instance, --dir, --repetitions, --card and --driver";
+        }
+        return error.empty();
+    }
     const bool decodeOnly = isDiag && line.bytes;
     if (decodeOnly && !line.arguments.empty()) {
         error = "diag takes a slave address or --bytes, not both";
@@ -351,6 +365,25 @@ int DiagCommand(const CommandLine& line) {
     return Diagnose(host, static_cast<unsigned>(*slave), line.trace, std::cout);
 }
 
+int BenchCommand(const CommandLine& line) {
+    std::string error;
+    if (!BindCardLibrary(line.card.value_or(""), error)) return SetupError(error);
+    const auto driver = Load(line, error);
+    if (!driver) return SetupError(error);
+    if (line.dir && !EnterFolder(*line.dir, error)) return SetupError(error);
+    const std::int32_t instance = line.instance.value_or(kDefaultInstance);
+    const BenchCard card = CardInUse();
+    std::cout << "nuvhost bench: driver " << driver->path << ", instance " << instance << ", init file folder "
+              << std::filesystem::current_path().string() << ", " << card.name << "\n";
+    DriverHost host(driver->entry, instance, nullptr);
+    TraceCardCalls(false);
+    // The soft card's own bookkeeping is no part of a real card's cost.
+    if (CardIsSimulated()) softcard::SetCallLog(false);
+    BenchOptions options;
+    if (line.repetitions) options.repetitions = *line.repetitions;
+    return Bench(host, card, options, std::cout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -372,5 +405,6 @@ int main(int argc, char** argv) {
     if (line.command == "explain") return ExplainCommand(line);
     if (line.command == "watch") return WatchCommand(line);
     if (line.command == "check") return CheckCommand(line);
+    if (line.command == "bench") return BenchCommand(line);
     return DiagCommand(line);
 }

@@ -38,11 +38,13 @@ NuvResult BlockRead(const DriverRequest& request) {
     auto* host = static_cast<std::uint8_t*>(io.value);
     const auto count = static_cast<std::size_t>(io.count);
     const bool swap = FlagOn(context.swap);
+    const bool vector = FlagOn(context.vectorUnit);
     switch (TypeSize[memoryType]) {
         case 1: std::memcpy(host, context.receiveBuffer, count); break;
-        case 2: CopyElements16(host, context.receiveBuffer, count, swap); break;
+        case 2: CopyElements16(host, context.receiveBuffer, count, swap, vector); break;
         default:
-            CardToHost32(host, context.receiveBuffer, count, swap, memoryType == kFloat32 && FlagOn(context.convert));
+            CardToHost32(host, context.receiveBuffer, count, swap,
+                         memoryType == kFloat32 && FlagOn(context.convert), vector);
             break;
     }
     return kDone;

@@ -55,11 +55,13 @@ NuvResult BlockWrite(const DriverRequest& request) {
 
     const auto* host = static_cast<const std::uint8_t*>(io.value);
     const bool swap = FlagOn(context.swap);
+    const bool vector = FlagOn(context.vectorUnit);
     switch (elementSize) {
         case 1: std::memcpy(context.sendBuffer, host, elements); break;  // BOOL bytes too, as they stand
-        case 2: CopyElements16(context.sendBuffer, host, elements, swap); break;
+        case 2: CopyElements16(context.sendBuffer, host, elements, swap, vector); break;
         default:
-            HostToCard32(context.sendBuffer, host, elements, swap, memoryType == kFloat32 && FlagOn(context.convert));
+            HostToCard32(context.sendBuffer, host, elements, swap, memoryType == kFloat32 && FlagOn(context.convert),
+                         vector);
             break;
     }
     return ExchangeImage(static_cast<std::uint16_t>(elements * elementSize), io, context);

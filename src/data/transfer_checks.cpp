@@ -7,7 +7,7 @@
 
 namespace rizuz {
 
-bool AdmitTransfer(const char* function, std::int32_t count, unsigned elementSize, std::int32_t least) {
+bool RefuseTransfer(const char* function, std::int32_t count, unsigned elementSize, std::int32_t least) {
     if (count < least) {
         err(kEvent, "RIZUZ> %s() refused: count %d, at least %d needed", function, static_cast<int>(count),
             static_cast<int>(least));
@@ -23,14 +23,12 @@ bool AdmitTransfer(const char* function, std::int32_t count, unsigned elementSiz
     return true;
 }
 
-bool AdmitMemoryType(const char* function, std::uint32_t memoryType) {
-    if (IsMemoryType(memoryType)) return true;
+bool RefuseMemoryType(const char* function, std::uint32_t memoryType) {
     err(kEvent, "RIZUZ> %s() refused: memory type %u is not one of 1..8", function, memoryType);
     return false;
 }
 
-bool AdmitBit(const char* function, std::uint32_t memoryType, std::int32_t bit, bool stringGate) {
-    if (bit == -1) return true;
+bool CheckBit(const char* function, std::uint32_t memoryType, std::int32_t bit, bool stringGate) {
     // The bit numbers the parsers admit for the type (a BOOL gate's selects nothing but is allowed).
     const char type = stringGate ? 'S' : static_cast<char>('0' + (IsMemoryType(memoryType) ? memoryType : 0));
     const MemoryTypeRule* rule = MemoryTypeRuleOf(type);

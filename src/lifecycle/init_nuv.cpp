@@ -2,6 +2,7 @@
 // touched here; the first I/O request starts it.
 #include <cstdint>
 
+#include "data/vector_unit.hpp"
 #include "host/handlers.hpp"
 #include "lifecycle/init_file.hpp"
 #include "rizuz/host_log.hpp"
@@ -39,6 +40,8 @@ NuvResult InitNuv(const DriverRequest& request) {
     context.commRunning = 0;
     context.boardOpened = 0;
     context.diagMessageNumber = 0;
+    // Asked here, once per context, not on every block: see vector_unit.hpp.
+    context.vectorUnit = HasVectorUnit() ? 1 : 0;
 
     err(kEvent, "RIZUZ> Palvex Profibus DP driver (Hilscher card) 32 bit");
     return kDone;

@@ -1,14 +1,22 @@
 // Every one of the 2^32 bit patterns through both float conversions, checked
 // against a model written straight from the conversion rules in plain
 // arithmetic: signed values, division and remainder instead of masks and
-// shifts. Built optimised in every configuration; no framework, so that the
-// loop is all there is.
+// shifts. Both routes of the driver's block loops are held to it: the plain
+// route is the primitives of conversions.hpp, one element at a time (checked
+// for every pattern, and as a block loop on every 61st stretch); the vector
+// route is the SSE2 kernels, checked for every pattern with and without the
+// byte reversal. Built optimised in every configuration; no framework, so
+// that the loops are all there is.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "data/conversions.hpp"
+#include "data/element_copy.hpp"
+#include "data/vector_unit.hpp"
 
 namespace {
 
@@ -50,47 +58,97 @@ std::uint32_t ModelIeeeToSiemens(std::uint32_t pattern) {
     return pattern == 0 ? 0x80000000u : e * kTwo24 + mantissa;
 }
 
-// Mismatches among the 65536 patterns from `first` on, one direction per
-// loop: branch-free with a fixed trip count, so that the compiler may
-// vectorise them.
-__attribute__((noinline)) std::uint32_t ReadMismatchesIn(std::uint32_t first) {
+constexpr std::size_t kStretch = 65536;  // patterns checked together: one upper half
+
+// The model's answers for the stretch from `first`, both directions.
+struct Expected {
+    std::vector<std::uint32_t> toIeee = std::vector<std::uint32_t>(kStretch);
+    std::vector<std::uint32_t> toSiemens = std::vector<std::uint32_t>(kStretch);
+};
+
+__attribute__((noinline)) void Model(std::uint32_t first, Expected& expected) {
+    for (std::uint32_t lower = 0; lower < kStretch; ++lower) {
+        expected.toIeee[lower] = ModelSiemensToIeee(first + lower);
+        expected.toSiemens[lower] = ModelIeeeToSiemens(first + lower);
+    }
+}
+
+// The primitives, one pattern at a time. Branch-free with a fixed trip count,
+// so that the compiler may vectorise the check.
+__attribute__((noinline)) std::uint32_t PrimitiveMismatches(std::uint32_t first, const Expected& expected) {
     std::uint32_t mismatches = 0;
-    for (std::uint32_t lower = 0; lower < 65536; ++lower) {
+    for (std::uint32_t lower = 0; lower < kStretch; ++lower) {
         const std::uint32_t pattern = first + lower;
-        mismatches += rizuz::SiemensToIeee(pattern) != ModelSiemensToIeee(pattern) ? 1u : 0u;
+        mismatches += rizuz::SiemensToIeee(pattern) != expected.toIeee[lower] ? 1u : 0u;
+        mismatches += rizuz::IeeeToSiemens(pattern) != expected.toSiemens[lower] ? 1u : 0u;
     }
     return mismatches;
 }
 
-__attribute__((noinline)) std::uint32_t WriteMismatchesIn(std::uint32_t first) {
-    std::uint32_t mismatches = 0;
-    for (std::uint32_t lower = 0; lower < 65536; ++lower) {
-        const std::uint32_t pattern = first + lower;
-        mismatches += rizuz::IeeeToSiemens(pattern) != ModelIeeeToSiemens(pattern) ? 1u : 0u;
+// A block loop over the stretch, both directions: the patterns laid out as the
+// card holds them (most significant byte first with `swap`) for a read and as
+// the host holds them for a write. Returns the first pattern that differs.
+struct Block {
+    std::vector<std::uint8_t> in = std::vector<std::uint8_t>(4 * kStretch);
+    std::vector<std::uint8_t> out = std::vector<std::uint8_t>(4 * kStretch);
+};
+
+bool BlockDiffers(std::uint32_t first, const Expected& expected, bool swap, bool vector, Block& block,
+                  std::uint32_t& differs) {
+    for (std::uint32_t lower = 0; lower < kStretch; ++lower) rizuz::StoreCard32(&block.in[4 * lower], first + lower, swap);
+    rizuz::CardToHost32(block.out.data(), block.in.data(), kStretch, swap, true, vector);
+    for (std::uint32_t lower = 0; lower < kStretch; ++lower) {
+        if (rizuz::host_value::Load32(&block.out[4 * lower]) == expected.toIeee[lower]) continue;
+        differs = first + lower;
+        return true;
     }
-    return mismatches;
+    for (std::uint32_t lower = 0; lower < kStretch; ++lower) rizuz::host_value::Store32(&block.in[4 * lower], first + lower);
+    rizuz::HostToCard32(block.out.data(), block.in.data(), kStretch, swap, true, vector);
+    for (std::uint32_t lower = 0; lower < kStretch; ++lower) {
+        if (rizuz::LoadCard32(&block.out[4 * lower], swap) == expected.toSiemens[lower]) continue;
+        differs = first + lower;
+        return true;
+    }
+    return false;
 }
 
-void ReportFirstMismatches(std::uint32_t upperHalf, unsigned& reported) {
-    for (std::uint32_t lower = 0; lower < 65536 && reported < 10; ++lower) {
+void ReportFirstMismatches(std::uint32_t upperHalf, const Expected& expected, unsigned& reported) {
+    for (std::uint32_t lower = 0; lower < kStretch && reported < 10; ++lower) {
         const std::uint32_t pattern = upperHalf << 16 | lower;
         const std::uint32_t toIeee = rizuz::SiemensToIeee(pattern);
         const std::uint32_t toSiemens = rizuz::IeeeToSiemens(pattern);
-        if (toIeee == ModelSiemensToIeee(pattern) && toSiemens == ModelIeeeToSiemens(pattern)) continue;
+        if (toIeee == expected.toIeee[lower] && toSiemens == expected.toSiemens[lower]) continue;
         ++reported;
         std::printf("%08" PRIX32 ": SiemensToIeee %08" PRIX32 " (model %08" PRIX32 "), IeeeToSiemens %08" PRIX32
                     " (model %08" PRIX32 ")\n",
-                    pattern, toIeee, ModelSiemensToIeee(pattern), toSiemens, ModelIeeeToSiemens(pattern));
+                    pattern, toIeee, expected.toIeee[lower], toSiemens, expected.toSiemens[lower]);
     }
 }
 
 // Mismatches over the upper halves [from, to), the first few printed.
-std::uint64_t CheckRange(std::uint32_t from, std::uint32_t to, unsigned& reported) {
+std::uint64_t CheckRange(std::uint32_t from, std::uint32_t to, bool vectorUnit, unsigned& reported) {
+    constexpr std::uint32_t kPlainBlockEvery = 61;  // prime: the sampled stretches fall on every exponent byte
     std::uint64_t mismatches = 0;
+    Expected expected;
+    Block block;
     for (std::uint32_t upperHalf = from; upperHalf < to; ++upperHalf) {
-        const std::uint32_t found = ReadMismatchesIn(upperHalf << 16) + WriteMismatchesIn(upperHalf << 16);
-        if (found != 0) ReportFirstMismatches(upperHalf, reported);
+        const std::uint32_t first = upperHalf << 16;
+        Model(first, expected);
+        const std::uint32_t found = PrimitiveMismatches(first, expected);
+        if (found != 0) ReportFirstMismatches(upperHalf, expected, reported);
         mismatches += found;
+        for (const bool vector : {false, true}) {
+            if (vector ? !vectorUnit : upperHalf % kPlainBlockEvery != 0) continue;
+            for (const bool swap : {false, true}) {
+                std::uint32_t differs = 0;
+                if (!BlockDiffers(first, expected, swap, vector, block, differs)) continue;
+                ++mismatches;
+                if (reported++ < 10) {
+                    std::printf("%08" PRIX32 ": the %s block loop%s differs from the model\n", differs,
+                                vector ? "SSE2" : "plain", swap ? " with swap" : "");
+                }
+            }
+        }
     }
     return mismatches;
 }
@@ -102,9 +160,11 @@ int main() {
     unsigned reportedLow = 0;
     unsigned reportedHigh = 0;
     std::uint64_t low = 0;
-    std::thread lowHalf([&] { low = CheckRange(0, 0x8000, reportedLow); });
-    const std::uint64_t high = CheckRange(0x8000, 0x10000, reportedHigh);
+    const bool vectorUnit = rizuz::HasVectorUnit();
+    std::thread lowHalf([&] { low = CheckRange(0, 0x8000, vectorUnit, reportedLow); });
+    const std::uint64_t high = CheckRange(0x8000, 0x10000, vectorUnit, reportedHigh);
     lowHalf.join();
-    std::printf("%" PRIu64 " mismatches over all 2^32 patterns\n", low + high);
+    std::printf("%" PRIu64 " mismatches over all 2^32 patterns (primitives%s)\n", low + high,
+                vectorUnit ? " and the SSE2 block loops" : "; this processor has no SSE2");
     return low + high == 0 ? 0 : 1;
 }
