@@ -31,17 +31,17 @@ struct GateLocator {
 // Per-instance state. The host allocates kContextSize bytes and hands the block
 // back on every call; the driver keeps no other mutable state.
 struct DriverContext {
-    std::uint32_t timeout;                              // exchange time-out, milliseconds
-    std::uint8_t sendBuffer[kStagingBufferSize];        // staging for writes to the output area
-    std::uint8_t receiveBuffer[kStagingBufferSize];     // staging for reads
-    std::uint8_t card;                                  // card number 0..3
-    std::uint8_t swap;                                  // 1 = Motorola byte order on the card
-    std::uint8_t convert;                               // 1 = Siemens floats on the card
-    std::uint8_t shutDown;                              // non-zero after function 11
-    std::int32_t commRunning;                           // host ready signalled and communication bit seen
-    std::int32_t boardOpened;                           // one-time start-up part done
-    std::uint8_t diagMessageNumber;                     // number of the next slave diagnostic request
-    std::uint8_t vectorUnit;                            // 1 = the processor has SSE2 (cpuid, at function 1)
+    std::uint32_t timeout;                           // exchange time-out, milliseconds
+    std::uint8_t sendBuffer[kStagingBufferSize];     // staging for writes to the output area
+    std::uint8_t receiveBuffer[kStagingBufferSize];  // staging for reads
+    std::uint8_t card;                               // card number 0..3
+    std::uint8_t swap;                               // 1 = Motorola byte order on the card
+    std::uint8_t convert;                            // 1 = Siemens floats on the card
+    std::uint8_t shutDown;                           // non-zero after function 11
+    std::int32_t commRunning;                        // host ready signalled and communication bit seen
+    std::int32_t boardOpened;                        // one-time start-up part done
+    std::uint8_t diagMessageNumber;                  // number of the next slave diagnostic request
+    std::uint8_t vectorUnit;                         // 1 = the processor has SSE2 (cpuid, at function 1)
 };
 
 struct DriverRequest {

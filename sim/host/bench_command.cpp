@@ -13,14 +13,14 @@
 #undef FormatMessage  // Windows' macro, not nuvhost's function of that name
 #endif
 
+#include "card_library_binding.hpp"
 #include "data/conversions.hpp"
 #include "host_gate.hpp"
 #include "rizuz/card_calls.hpp"
 #include "rizuz/functions.hpp"
-#include "card_library_binding.hpp"
 #include "rizuz/memory_type.hpp"
-#include "soft_card.hpp"
 #include "scenario_runner.hpp"
+#include "soft_card.hpp"
 
 namespace nuvhost {
 namespace {
@@ -85,7 +85,8 @@ public:
              << (convert_ ? "Siemens floats converted" : "floats as IEEE") << " (from the init file)\n"
              << "least of " << options_.repetitions << " repetitions; nanoseconds per request, wall time\n\n";
         out_ << std::left << std::setw(48) << "request" << std::right << std::setw(10) << "driver" << std::setw(12)
-             << "card call" << std::setw(16) << "driver's share" << "\n";
+             << "card call" << std::setw(16) << "driver's share"
+             << "\n";
 
         Parse("parse R3000, short form (function 3)", "R3000", 1);
         Parse("parse S6X1000B0F, extended form (function 3)", "S6X1000B0F", 6);
@@ -111,8 +112,8 @@ public:
 
 private:
     void Row(const std::string& what, double ns, double floorNs) {
-        out_ << std::left << std::setw(48) << what << std::right << std::fixed << std::setprecision(1)
-             << std::setw(10) << ns;
+        out_ << std::left << std::setw(48) << what << std::right << std::fixed << std::setprecision(1) << std::setw(10)
+             << ns;
         if (floorNs > 0) {
             out_ << std::setw(12) << floorNs << std::setw(16) << ns - floorNs;
         } else {
@@ -183,14 +184,15 @@ private:
 
     void Parse(const std::string& what, const char* address, std::int32_t gateType) {
         std::string text = address;
-        Measure(what,
-                [&] {
-                    rizuz::GateDefinition definition{};
-                    definition.address = text.data();
-                    definition.gateType = gateType;
-                    return host_.Call(rizuz::kSingleParse, &definition);
-                },
-                nullptr);
+        Measure(
+            what,
+            [&] {
+                rizuz::GateDefinition definition{};
+                definition.address = text.data();
+                definition.gateType = gateType;
+                return host_.Call(rizuz::kSingleParse, &definition);
+            },
+            nullptr);
     }
 
     // A write first reads the gate back, so that it writes what is there.
@@ -213,12 +215,13 @@ private:
                 card_.exchangeIO(board_, offset, size, staging_, 0, 0, nullptr, kTimeout);
             };
         }
-        Measure(what,
-                [&] {
-                    rizuz::GateIo io = gate.io;
-                    return host_.Call(function, &io);
-                },
-                floor);
+        Measure(
+            what,
+            [&] {
+                rizuz::GateIo io = gate.io;
+                return host_.Call(function, &io);
+            },
+            floor);
     }
 
     void Block(const std::string& what, const char* address, std::int32_t count, std::uint32_t function) {
@@ -238,12 +241,13 @@ private:
             }
         }
         const auto size = static_cast<std::uint16_t>(count * (gate.io.locator.width / 8));
-        Measure(what,
-                [&] {
-                    rizuz::GateIo io = gate.io;
-                    return host_.Call(function, &io);
-                },
-                Floor(address[0] == 'R', write, ByteOffset(gate.io.locator), size));
+        Measure(
+            what,
+            [&] {
+                rizuz::GateIo io = gate.io;
+                return host_.Call(function, &io);
+            },
+            Floor(address[0] == 'R', write, ByteOffset(gate.io.locator), size));
     }
 
     void Raw(const std::string& what, std::uint32_t function, std::int32_t selector) {
@@ -255,8 +259,9 @@ private:
         if (function == rizuz::kRawWrite && call(rizuz::kRawRead, kOutputSelector) != 0) {
             return Skip(what, "the output area could not be read back first");
         }
-        Measure(what, [&] { return call(function, selector); },
-                Floor(selector == kInputSelector, function == rizuz::kRawWrite, 0, static_cast<std::uint16_t>(kArea)));
+        Measure(
+            what, [&] { return call(function, selector); },
+            Floor(selector == kInputSelector, function == rizuz::kRawWrite, 0, static_cast<std::uint16_t>(kArea)));
     }
 
     // Whether the floats of a gate, read back as the host sees them, go out as

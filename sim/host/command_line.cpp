@@ -153,7 +153,8 @@ file) one line is printed per poll: the time and every value.
 exit status: 0 ended with Ctrl-C, 1 the driver refused a gate, 2 usage error.
 )";
 
-constexpr const char* kBenchHelp = R"(usage: nuvhost bench [--instance N] [--dir DIR] [--repetitions N] [--driver PATH] [--card PATH]
+constexpr const char* kBenchHelp =
+    R"(usage: nuvhost bench [--instance N] [--dir DIR] [--repetitions N] [--driver PATH] [--card PATH]
 
 Initialises the driver with its init file, starts the card and times each kind
 of request through the driver: parses, single and bit reads and writes, 512-byte

@@ -95,14 +95,16 @@ struct Block {
 
 bool BlockDiffers(std::uint32_t first, const Expected& expected, bool swap, bool vector, Block& block,
                   std::uint32_t& differs) {
-    for (std::uint32_t lower = 0; lower < kStretch; ++lower) rizuz::StoreCard32(&block.in[4 * lower], first + lower, swap);
+    for (std::uint32_t lower = 0; lower < kStretch; ++lower)
+        rizuz::StoreCard32(&block.in[4 * lower], first + lower, swap);
     rizuz::CardToHost32(block.out.data(), block.in.data(), kStretch, swap, true, vector);
     for (std::uint32_t lower = 0; lower < kStretch; ++lower) {
         if (rizuz::host_value::Load32(&block.out[4 * lower]) == expected.toIeee[lower]) continue;
         differs = first + lower;
         return true;
     }
-    for (std::uint32_t lower = 0; lower < kStretch; ++lower) rizuz::host_value::Store32(&block.in[4 * lower], first + lower);
+    for (std::uint32_t lower = 0; lower < kStretch; ++lower)
+        rizuz::host_value::Store32(&block.in[4 * lower], first + lower);
     rizuz::HostToCard32(block.out.data(), block.in.data(), kStretch, swap, true, vector);
     for (std::uint32_t lower = 0; lower < kStretch; ++lower) {
         if (rizuz::LoadCard32(&block.out[4 * lower], swap) == expected.toSiemens[lower]) continue;

@@ -27,9 +27,7 @@ protected:
         softcard::Reset();
         softcard::SetCallLog(false);
     }
-    void TearDown() override {
-        EXPECT_TRUE(scratch_.Leave());
-    }
+    void TearDown() override { EXPECT_TRUE(scratch_.Leave()); }
 
     int Run(std::string& output) {
         DriverHost host(Driver(), 42, nullptr);
@@ -63,8 +61,8 @@ TEST_F(BenchCommandTest, OutputsKeepTheirBytesAndAFloatBlockThatWouldChangeIsNot
     EXPECT_EQ(output.find("not measured"), output.rfind("not measured")) << "only the float block write";
     EXPECT_NE(output.find("1 request(s) could not be measured"), std::string::npos) << output;
     const auto changed = std::mismatch(before.begin(), before.end(), out.begin());
-    EXPECT_EQ(changed.first, before.end()) << "the bench changed the output area at byte "
-                                           << (changed.first - before.begin());
+    EXPECT_EQ(changed.first, before.end())
+        << "the bench changed the output area at byte " << (changed.first - before.begin());
 }
 
 }  // namespace
