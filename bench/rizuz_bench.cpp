@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "host_context.hpp"
+#include "host_gate.hpp"
 #include "rizuz/card_library.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/host_log.hpp"
 #include "rizuz/memory_type.hpp"
 #include "rizuz/nuv_main.hpp"
@@ -44,9 +47,9 @@ constexpr std::size_t kBlock = 512;
 
 // The host: one context, started once; swap and convert set per case as the
 // init file would set them.
-class Host {
+class Host : public hostemu::HostContext {
 public:
-    Host() {
+    Host() : hostemu::HostContext(&NuvMain) {
 #if defined(_WIN32)
         // rizuz.dll sends its messages to PALKIT.dll, not to the err above.
         PalkitSetSink([](int, const char*, void*) { ++g_messages; }, nullptr);
@@ -54,28 +57,17 @@ public:
         softcard::Reset();
         softcard::SetCallLog(false);
         softcard::SetLoopback(kCard, true);
-        std::memset(block_, 0, sizeof block_);
         DriverInfo info{};
-        Call(14, &info);
+        Call(kDriverInfo, &info);
         InitParams params{};
-        Call(1, &params);  // no init file here: card 0, no swapping, no conversion
-        Call(2, nullptr);  // the start-up, report and all, once
-    }
-
-    DriverContext& context() { return *reinterpret_cast<DriverContext*>(block_); }
-
-    NuvResult Call(std::uint32_t function, void* params) {
-        DriverRequest request{&context(), function, 1, 0, params};
-        return NuvMain(&request);
+        Call(kInitNuv, &params);    // no init file here: card 0, no swapping, no conversion
+        Call(kCheckComm, nullptr);  // the start-up, report and all, once
     }
 
     void Configure(bool swapAndConvert) {
-        context().swap = swapAndConvert ? 1 : 0;
-        context().convert = swapAndConvert ? 1 : 0;
+        context()->swap = swapAndConvert ? 1 : 0;
+        context()->convert = swapAndConvert ? 1 : 0;
     }
-
-private:
-    alignas(8) unsigned char block_[kContextSize];
 };
 
 Host& TheHost() {
@@ -86,15 +78,10 @@ Host& TheHost() {
 // A gate or block as the host keeps it after defining it, with its value buffer.
 class Gate {
 public:
-    Gate(const std::string& text, std::int32_t gateTypeOrCount, bool block) : address_(text), value_(kBlock, 0x5A) {
-        GateDefinition definition{};
-        definition.address = address_.data();
-        (block ? definition.blockCount : definition.gateType) = gateTypeOrCount;
-        accepted_ = TheHost().Call(block ? 4 : 3, &definition) == kDone;
-        io_.address = address_.data();
-        io_.locator = definition.locator;
-        io_.count = block ? gateTypeOrCount : 1;
-        io_.value = value_.data();
+    Gate(const std::string& text, std::int32_t gateTypeOrCount, bool block)
+        : gate_(hostemu::MakeGate(text, block, gateTypeOrCount)), value_(kBlock, 0x5A) {
+        accepted_ = hostemu::Define(TheHost(), gate_, block ? 0 : gateTypeOrCount) == kDone;
+        io_ = hostemu::IoFor(gate_, value_.data());
     }
     Gate(const Gate&) = delete;
     Gate& operator=(const Gate&) = delete;
@@ -103,7 +90,7 @@ public:
     const GateIo& io() const { return io_; }
 
 private:
-    std::string address_;
+    hostemu::HostGate gate_;
     std::vector<std::uint8_t> value_;
     GateIo io_{};
     bool accepted_ = false;
@@ -130,11 +117,11 @@ void Parse(benchmark::State& state, const char* address, std::int32_t gateType) 
     GateDefinition definition{};
     definition.address = text.data();
     definition.gateType = gateType;
-    Measure(state, [&] { return TheHost().Call(3, &definition); });
+    Measure(state, [&] { return TheHost().Call(kSingleParse, &definition); });
 }
 
-void Transfer(benchmark::State& state, std::uint32_t function, const std::string& address,
-              std::int32_t gateTypeOrCount, bool block, bool swapAndConvert) {
+void Transfer(benchmark::State& state, std::uint32_t function, const std::string& address, std::int32_t gateTypeOrCount,
+              bool block, bool swapAndConvert) {
     TheHost().Configure(swapAndConvert);
     const Gate gate(address, gateTypeOrCount, block);
     if (!gate.accepted()) return state.SkipWithError("the gate is not accepted");
@@ -147,10 +134,7 @@ void Transfer(benchmark::State& state, std::uint32_t function, const std::string
 void Raw(benchmark::State& state, std::uint32_t function, std::int32_t selector) {
     std::vector<std::uint8_t> value(kBlock, 0x5A);
     Measure(state, [&] {
-        GateIo io{};
-        io.locator = {0, selector, 0, -1, 0};
-        io.count = static_cast<std::int32_t>(kBlock);
-        io.value = value.data();
+        GateIo io = hostemu::RawIo(selector, 0, static_cast<std::int32_t>(kBlock), value.data());
         return TheHost().Call(function, &io);
     });
 }
@@ -267,18 +251,17 @@ void Register() {
             const std::string read = "read/" + type;
             const std::string write = "write/" + type;
             benchmark::RegisterBenchmark(read.c_str(), [=](benchmark::State& s) {
-                Transfer(s, 5, "R" + gate, GateTypeOf(m), false, on);
+                Transfer(s, kSingleRead, "R" + gate, GateTypeOf(m), false, on);
             });
             benchmark::RegisterBenchmark((read + " [floor]").c_str(), FloorRead, kAt, size);
             benchmark::RegisterBenchmark(write.c_str(), [=](benchmark::State& s) {
-                Transfer(s, 7, "S" + gate, GateTypeOf(m), false, on);
+                Transfer(s, kSingleWrite, "S" + gate, GateTypeOf(m), false, on);
             });
             benchmark::RegisterBenchmark((write + " [floor]").c_str(), FloorWrite, kAt, size);
         }
         const std::string bit = std::string("write/bit 3 of type6/") + kSetting[setting];
-        benchmark::RegisterBenchmark(bit.c_str(), [=](benchmark::State& s) {
-            Transfer(s, 7, "S60163", 6, false, on);
-        });
+        benchmark::RegisterBenchmark(bit.c_str(),
+                                     [=](benchmark::State& s) { Transfer(s, kSingleWrite, "S60163", 6, false, on); });
         benchmark::RegisterBenchmark((bit + " [floor]").c_str(), FloorBitWrite, kAt);
 
         for (unsigned m = 1; m <= 8; ++m) {
@@ -287,27 +270,24 @@ void Register() {
             const std::string block = std::to_string(m) + "000";
             const std::string read = "block read 512/" + type;
             const std::string write = "block write 512/" + type;
-            benchmark::RegisterBenchmark(read.c_str(), [=](benchmark::State& s) {
-                Transfer(s, 6, "R" + block, count, true, on);
-            });
+            benchmark::RegisterBenchmark(
+                read.c_str(), [=](benchmark::State& s) { Transfer(s, kBlockRead, "R" + block, count, true, on); });
             benchmark::RegisterBenchmark((read + " [floor]").c_str(), FloorRead, 0, kBlock);
-            benchmark::RegisterBenchmark(write.c_str(), [=](benchmark::State& s) {
-                Transfer(s, 10, "S" + block, count, true, on);
-            });
+            benchmark::RegisterBenchmark(
+                write.c_str(), [=](benchmark::State& s) { Transfer(s, kBlockWrite, "S" + block, count, true, on); });
             benchmark::RegisterBenchmark((write + " [floor]").c_str(), FloorWrite, 0, kBlock);
         }
     }
 
-    benchmark::RegisterBenchmark("raw read 512/input", Raw, 17, 'I');
+    benchmark::RegisterBenchmark("raw read 512/input", Raw, kRawRead, 'I');
     benchmark::RegisterBenchmark("raw read 512/input [floor]", FloorRead, 0, kBlock);
-    benchmark::RegisterBenchmark("raw read 512/output", Raw, 17, 0);
+    benchmark::RegisterBenchmark("raw read 512/output", Raw, kRawRead, 0);
     benchmark::RegisterBenchmark("raw read 512/output [floor]", FloorReadBack, 0, kBlock);
-    benchmark::RegisterBenchmark("raw write 512", Raw, 18, 0);
+    benchmark::RegisterBenchmark("raw write 512", Raw, kRawWrite, 0);
     benchmark::RegisterBenchmark("raw write 512 [floor]", FloorWrite, 0, kBlock);
 
-    benchmark::RegisterBenchmark("diag read/D00310", [](benchmark::State& s) {
-        Transfer(s, 5, "D00310", 0, false, false);
-    });
+    benchmark::RegisterBenchmark("diag read/D00310",
+                                 [](benchmark::State& s) { Transfer(s, kSingleRead, "D00310", 0, false, false); });
     benchmark::RegisterBenchmark("diag read/D00310 [floor]", FloorDiag, 3, 10);
 }
 

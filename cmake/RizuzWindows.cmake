@@ -1,15 +1,15 @@
 # How the Windows DLL is bound to the host: import libraries generated from
 # our own .def files (err by name from PALKIT.dll, the card calls by ordinal
-# from CIF95DLL.dll), the export from rizuz.def, runtimes linked in statically.
+# from CIF95DLL.dll, generated from include/rizuz/card_calls.hpp), the export from rizuz.def, runtimes linked in statically.
 set(RIZUZ_WIN32_DIR ${PROJECT_SOURCE_DIR}/platform/win32)
 find_program(RIZUZ_DLLTOOL NAMES ${RIZUZ_MINGW_PREFIX}-dlltool dlltool REQUIRED)
 
-function(rizuz_import_library name)
+function(rizuz_import_library name def)
   set(lib ${PROJECT_BINARY_DIR}/import/lib${name}.a)
   add_custom_command(OUTPUT ${lib}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/import
-    COMMAND ${RIZUZ_DLLTOOL} -d ${RIZUZ_WIN32_DIR}/${name}.def -l ${lib}
-    DEPENDS ${RIZUZ_WIN32_DIR}/${name}.def
+    COMMAND ${RIZUZ_DLLTOOL} -d ${def} -l ${lib}
+    DEPENDS ${def}
     COMMENT "Import library for ${name}.dll")
   add_custom_target(import_${name} DEPENDS ${lib})
   add_library(${name}_import STATIC IMPORTED GLOBAL)
@@ -17,8 +17,8 @@ function(rizuz_import_library name)
   add_dependencies(${name}_import import_${name})
 endfunction()
 
-rizuz_import_library(PALKIT)
-rizuz_import_library(CIF95DLL)
+rizuz_import_library(PALKIT ${RIZUZ_WIN32_DIR}/PALKIT.def)
+rizuz_import_library(CIF95DLL ${RIZUZ_CARD_CALL_DIR}/CIF95DLL.def)  # generated from the card call list
 
 function(rizuz_link_windows_driver target)
   target_sources(${target} PRIVATE ${RIZUZ_WIN32_DIR}/rizuz.def)

@@ -91,8 +91,8 @@ void CheckAccepted(bool block, const std::string& text, std::int32_t gateType, s
         } else {
             FUZZ_REQUIRE(l.width == rizuz::TypeBits[m]);
             const std::int32_t maxBit = (m == rizuz::kSigned8 || m == rizuz::kUnsigned8) ? 7
-                                        : rizuz::TypeSize[m] == 4                          ? -1
-                                                                                           : 15;
+                                        : rizuz::TypeSize[m] == 4                        ? -1
+                                                                                         : 15;
             FUZZ_REQUIRE(l.bit == -1 || (l.bit >= 0 && l.bit <= maxBit));
         }
         if (block) FUZZ_REQUIRE(static_cast<std::int64_t>(rizuz::TypeSize[m]) * blockCount <= 512);
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t blockCount = input.I32();
     const std::string address = input.Rest();
     const std::string text = address.substr(0, std::strlen(address.c_str()));
-    const std::uint32_t function = block ? 4 : 3;
+    const std::uint32_t function = block ? rizuz::kBlockParse : rizuz::kSingleParse;
 
     const unsigned callsBefore = fuzz::CardCallTotal();
     const Outcome first = Define(function, text, gateType, blockCount);

@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::ResetMessages();
     const unsigned callsBefore = fuzz::CardCallTotal();
     const int freeDescriptor = LowestFreeDescriptor();
-    const rizuz::NuvResult result = host.Call(1, params.get(), instance);
+    const rizuz::NuvResult result = host.Call(rizuz::kInitNuv, params.get(), instance);
     FUZZ_REQUIRE(LowestFreeDescriptor() == freeDescriptor);
     if (withFile) FUZZ_REQUIRE(std::remove(name.c_str()) == 0);
 

@@ -21,9 +21,9 @@
 #include <cstring>
 #include <vector>
 
+#include "dp_master.hpp"
 #include "harness.hpp"
 #include "rizuz/memory_type.hpp"
-#include "dp_master.hpp"
 #include "soft_card.hpp"
 
 namespace {
@@ -39,14 +39,14 @@ constexpr std::size_t kLargestHostBuffer = std::size_t{1} << 18;
 constexpr unsigned kMaxCommands = 96;
 constexpr std::size_t kMaxDefinedGates = 8;
 
-struct DefinedGate {
-    std::string text;
-    GateLocator locator;
-    bool block;
-    std::int32_t count;
-};
+// A gate the driver accepted, as the host keeps it.
+using hostemu::HostGate;
 
-bool IsIoFunction(std::uint32_t f) { return f == 2 || f == 5 || f == 6 || f == 7 || f == 10 || f == 17 || f == 18; }
+bool IsIoFunction(std::uint32_t f) {
+    using namespace rizuz;
+    return f == kCheckComm || f == kSingleRead || f == kBlockRead || f == kSingleWrite || f == kBlockWrite ||
+           f == kRawRead || f == kRawWrite;
+}
 
 bool IsStringAddress(const char* address) { return address[0] != '\0' && address[1] == 'S'; }
 
@@ -57,22 +57,18 @@ std::size_t HostValueSize(std::uint32_t function, const GateIo& io, std::size_t 
     const std::uint32_t m = rizuz::MemoryTypeOf(io.locator.typeWord);
     const bool diag = io.locator.typeWord == rizuz::kDiagTypeWord;
     switch (function) {
-        case 5:
+        case rizuz::kSingleRead:
             return !diag && IsStringAddress(io.address) ? fuzz::HostStringLength(io.address) + 1u : 4u;
-        case 7:
-            return !diag && IsStringAddress(io.address) ? hostStringSize : 4u;
-        case 6:
-            return diag ? Positive(io.count) : rizuz::TypeSizeOf(m) * Positive(io.count);
-        case 10:
+        case rizuz::kSingleWrite: return !diag && IsStringAddress(io.address) ? hostStringSize : 4u;
+        case rizuz::kBlockRead: return diag ? Positive(io.count) : rizuz::TypeSizeOf(m) * Positive(io.count);
+        case rizuz::kBlockWrite:
             if (!diag && (m == rizuz::kSigned16 || m == rizuz::kUnsigned16) && io.locator.bit != -1) {
                 return (Positive(io.count) + 15) / 16 * 2;  // bit blocks: 16 values to a word
             }
             return diag ? Positive(io.count) : rizuz::TypeSizeOf(m) * Positive(io.count);
-        case 17:
-        case 18:
-            return Positive(io.count);
-        default:
-            return 0;
+        case rizuz::kRawRead:
+        case rizuz::kRawWrite: return Positive(io.count);
+        default: return 0;
     }
 }
 
@@ -97,7 +93,7 @@ public:
 private:
     fuzz::Input& in_;
     fuzz::HostContext host_;
-    std::vector<DefinedGate> gates_;
+    std::vector<HostGate> gates_;
     std::size_t nextGate_ = 0;
 
     DriverContext& context() { return host_.context(); }
@@ -105,7 +101,7 @@ private:
 
     void GuardedInitParams() {
         fuzz::GuardedRecord<rizuz::InitParams> params;
-        FUZZ_REQUIRE(host_.Call(1, params.get()) == rizuz::kDone);
+        FUZZ_REQUIRE(host_.Call(rizuz::kInitNuv, params.get()) == rizuz::kDone);
     }
 
     void Configure() {
@@ -145,12 +141,12 @@ private:
             const std::string bytes = in_.Bytes(in_.U16() % (softcard::kMessageSize + 1));
             std::memcpy(message, bytes.data(), bytes.size());
         } else {
-            message[2] = static_cast<std::uint8_t>(38 + in_.Byte() % 8);                        // l
+            message[2] = static_cast<std::uint8_t>(38 + in_.Byte() % 8);                           // l
             message[3] = static_cast<std::uint8_t>(context().diagMessageNumber + in_.Byte() % 3);  // number
             message[4] = (in_.Byte() & 7) != 0 ? 66 : in_.Byte();                                  // a
             message[5] = (in_.Byte() & 7) != 0 ? 0 : in_.Byte();                                   // f
             message[6] = 66;
-            message[13] = in_.Byte();                                                               // DataCnt
+            message[13] = in_.Byte();                        // DataCnt
             const std::string diag = in_.Bytes(in_.Byte());  // fits behind the 16-byte head
             std::memcpy(message + 16, diag.data(), diag.size());
         }
@@ -173,8 +169,8 @@ private:
                 if (bytes.empty()) {
                     softcard::dp::RemoveSlave(card(), slave);
                 } else {
-                    softcard::dp::SetDiagnosis(card(), slave, {reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                                               bytes.size()});
+                    softcard::dp::SetDiagnosis(card(), slave,
+                                               {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
                 }
                 break;
             }
@@ -209,7 +205,10 @@ private:
     }
 
     std::uint32_t DrawFunction() {
-        static constexpr std::uint32_t kCommon[] = {5, 6, 7, 10, 17, 18, 2, 3, 4, 5, 7, 3, 4, 1, 11, 14};
+        using namespace rizuz;  // the function numbers
+        static constexpr std::uint32_t kCommon[] = {
+            kSingleRead, kBlockRead,  kSingleWrite, kBlockWrite,  kRawRead,    kRawWrite, kCheckComm, kSingleParse,
+            kBlockParse, kSingleRead, kSingleWrite, kSingleParse, kBlockParse, kInitNuv,  kEndNuv,    kDriverInfo};
         const std::uint8_t b = in_.Byte();
         if (b < 224) return kCommon[b % (sizeof kCommon / sizeof kCommon[0])];
         if (b < 252) return b % 20u;
@@ -218,11 +217,11 @@ private:
 
     void Request() {
         const std::uint32_t function = DrawFunction();
-        if (function == 3 || function == 4) return Define(function);
-        if (function == 14) return DriverInfo();
-        if (function == 1) return GuardedInitParams();
-        if (function == 5 || function == 6 || function == 7 || function == 10 || function == 17 ||
-            function == 18) {
+        if (function == rizuz::kSingleParse || function == rizuz::kBlockParse) return Define(function);
+        if (function == rizuz::kDriverInfo) return DriverInfo();
+        if (function == rizuz::kInitNuv) return GuardedInitParams();
+        if (function == rizuz::kSingleRead || function == rizuz::kBlockRead || function == rizuz::kSingleWrite ||
+            function == rizuz::kBlockWrite || function == rizuz::kRawRead || function == rizuz::kRawWrite) {
             return Transfer(function);
         }
         // 2, 11 and numbers without a handler: only the context is looked at.
@@ -243,8 +242,8 @@ private:
         FUZZ_REQUIRE(text->Intact() && definition.Intact() && host_.Intact());
         FUZZ_REQUIRE(fuzz::CardCallTotal() == calls);
         if (result != rizuz::kDone) return;
-        DefinedGate gate{reinterpret_cast<const char*>(text->data()), definition->locator, function == 4,
-                         function == 4 ? blockCount : 1};
+        const bool block = function == rizuz::kBlockParse;
+        HostGate gate{reinterpret_cast<const char*>(text->data()), definition->locator, block ? blockCount : 1, block};
         if (gates_.size() < kMaxDefinedGates) {
             gates_.push_back(gate);
         } else {
@@ -257,7 +256,7 @@ private:
         info->word20 = info->word24 = kUntouched;
         const unsigned calls = fuzz::CardCallTotal();
         fuzz::ResetMessages();
-        FUZZ_REQUIRE(host_.Call(14, info.get()) == rizuz::kDone);
+        FUZZ_REQUIRE(host_.Call(rizuz::kDriverInfo, info.get()) == rizuz::kDone);
         FUZZ_REQUIRE(info.Intact() && info->word20 == kUntouched && info->word24 == kUntouched);
         FUZZ_REQUIRE(info->contextSize == rizuz::kContextSize);
         FUZZ_REQUIRE(fuzz::Messages().total == 0 && fuzz::CardCallTotal() == calls);
@@ -266,21 +265,21 @@ private:
     // The locator, count and address of one transfer.
     void DrawTransfer(std::uint32_t function, GateLocator& locator, std::int32_t& count, std::string& address) {
         const unsigned mode = in_.Byte() % 4;
-        if (function == 17 || function == 18) {
-            static constexpr std::int32_t kSelectors[] = {0x49, 0, 0x20052, 0x20053};
+        if (function == rizuz::kRawRead || function == rizuz::kRawWrite) {
+            static constexpr std::int32_t kSelectors[] = {hostemu::kInputSelector, 0, 0x20052, 0x20053};
             const unsigned pick = in_.Byte() % 5;
             locator = {0, pick < 4 ? kSelectors[pick] : in_.I32(), in_.U16(), -1, in_.I32()};
             count = static_cast<std::int16_t>(in_.U16());
             return;
         }
         if (mode < 3 && !gates_.empty()) {
-            const DefinedGate& gate = gates_[in_.Byte() % gates_.size()];
+            const HostGate& gate = gates_[in_.Byte() % gates_.size()];
             locator = gate.locator;
-            address = gate.text;
-            count = (function == 6 || function == 10) ? gate.count : 1;
+            address = gate.address;
+            count = (function == rizuz::kBlockRead || function == rizuz::kBlockWrite) ? gate.count : 1;
             if (mode == 2) {  // one word changed
-                std::int32_t* words[] = {&locator.slave, &locator.typeWord, &locator.offset, &locator.bit,
-                                         &locator.width, &count};
+                std::int32_t* words[] = {&locator.slave, &locator.typeWord, &locator.offset,
+                                         &locator.bit,   &locator.width,    &count};
                 *words[in_.Byte() % 6] = in_.I32();
             }
             return;
@@ -305,7 +304,7 @@ private:
 
         // A string the host wants written is its own text, sized to it.
         std::string hostString;
-        if (function == 7) {
+        if (function == rizuz::kSingleWrite) {
             hostString = in_.Bytes(in_.Byte() % 100);
             hostString.resize(std::strlen(hostString.c_str()));
         }
@@ -315,7 +314,8 @@ private:
         const std::string fill = in_.Bytes(std::min<std::size_t>(in_.U16(), valueSize));
         std::memset(value.data(), 0xC3, valueSize);
         std::memcpy(value.data(), fill.data(), fill.size());
-        if (function == 7 && IsStringAddress(io->address) && io->locator.typeWord != rizuz::kDiagTypeWord) {
+        if (function == rizuz::kSingleWrite && IsStringAddress(io->address) &&
+            io->locator.typeWord != rizuz::kDiagTypeWord) {
             std::memcpy(value.data(), hostString.c_str(), hostString.size() + 1);
         }
         io->value = value.data();
@@ -330,10 +330,11 @@ private:
         FUZZ_REQUIRE(addressBefore == reinterpret_cast<const char*>(address->data()));
         CheckRecord(function, ioBefore, *io);
         const bool valueUnchanged = std::equal(valueBefore.begin(), valueBefore.end(), value.data());
-        const bool readsIntoValue = function == 5 || function == 6 || function == 17;
+        const bool readsIntoValue =
+            function == rizuz::kSingleRead || function == rizuz::kBlockRead || function == rizuz::kRawRead;
         if (readsIntoValue && result != rizuz::kDone) FUZZ_REQUIRE(valueUnchanged);
-        if (function == 10 || function == 18) FUZZ_REQUIRE(valueUnchanged);
-        if (function == 7 && ioBefore.locator.bit == -1) FUZZ_REQUIRE(valueUnchanged);
+        if (function == rizuz::kBlockWrite || function == rizuz::kRawWrite) FUZZ_REQUIRE(valueUnchanged);
+        if (function == rizuz::kSingleWrite && ioBefore.locator.bit == -1) FUZZ_REQUIRE(valueUnchanged);
         if (result == rizuz::kDone) CheckDelivered(function, ioBefore, valueBefore, value);
     }
 
@@ -341,19 +342,18 @@ private:
     // the raw functions, count for the single read and write.
     static void CheckRecord(std::uint32_t function, const GateIo& before, const GateIo& after) {
         FUZZ_REQUIRE(after.address == before.address && after.value == before.value);
-        FUZZ_REQUIRE(after.reserved4 == kUntouched && after.reserved28 == kUntouched &&
-                     after.reserved36 == kUntouched);
+        FUZZ_REQUIRE(after.reserved4 == kUntouched && after.reserved28 == kUntouched && after.reserved36 == kUntouched);
         FUZZ_REQUIRE(after.locator.slave == before.locator.slave && after.locator.offset == before.locator.offset);
         FUZZ_REQUIRE(after.locator.bit == before.locator.bit);
-        if (function == 17 || function == 18) {
+        if (function == rizuz::kRawRead || function == rizuz::kRawWrite) {
             FUZZ_REQUIRE(after.locator.width == before.locator.width || after.locator.width == 8);
             const std::int32_t t = after.locator.typeWord;
-            FUZZ_REQUIRE(t == before.locator.typeWord || t == 0x20053 || (function == 17 && t == 0x20052));
+            FUZZ_REQUIRE(t == before.locator.typeWord || t == 0x20053 || (function == rizuz::kRawRead && t == 0x20052));
         } else {
             FUZZ_REQUIRE(after.locator.typeWord == before.locator.typeWord);
             FUZZ_REQUIRE(after.locator.width == before.locator.width);
         }
-        if (function == 5 || function == 7) {
+        if (function == rizuz::kSingleRead || function == rizuz::kSingleWrite) {
             FUZZ_REQUIRE(after.count == before.count || after.count == 1);
         } else {
             FUZZ_REQUIRE(after.count == before.count);
@@ -363,17 +363,17 @@ private:
     // The host's value format of a single gate that was read or bit-written.
     static void CheckDelivered(std::uint32_t function, const GateIo& io, const std::vector<std::uint8_t>& before,
                                const fuzz::Guarded& value) {
-        if (function != 5 && !(function == 7 && io.locator.bit != -1)) return;
+        if (function != rizuz::kSingleRead && !(function == rizuz::kSingleWrite && io.locator.bit != -1)) return;
         const std::uint8_t* v = value.data();
         if (io.locator.typeWord != rizuz::kDiagTypeWord && IsStringAddress(io.address)) {
             // The host gets a terminated text; a string written stays the host's text.
-            if (function == 5) FUZZ_REQUIRE(std::memchr(v, 0, value.size()) != nullptr);
+            if (function == rizuz::kSingleRead) FUZZ_REQUIRE(std::memchr(v, 0, value.size()) != nullptr);
             return;
         }
         const unsigned w0 = static_cast<unsigned>(v[0] | (v[1] << 8));
         const unsigned w1 = static_cast<unsigned>(v[2] | (v[3] << 8));
         if (io.locator.typeWord == rizuz::kDiagTypeWord) {
-            if (function != 5) return;
+            if (function != rizuz::kSingleRead) return;
             // W0 is never written; W1 holds a byte or a bit, unless three answers were rejected.
             FUZZ_REQUIRE(v[0] == before[0] && v[1] == before[1]);
             const bool untouched = v[2] == before[2] && v[3] == before[3];
@@ -421,11 +421,11 @@ private:
                      c.convert == before.convert);
 
         // Reads are refused after shut down, before anything else happens.
-        if ((function == 5 || function == 6) && before.shutDown != 0) {
+        if ((function == rizuz::kSingleRead || function == rizuz::kBlockRead) && before.shutDown != 0) {
             FUZZ_REQUIRE(result == rizuz::kRefused && fuzz::CardCallTotal() == calls);
         }
-        if (function == 11) FUZZ_REQUIRE(c.shutDown != 0 && result != rizuz::kRefused);
-        if (function != 11) FUZZ_REQUIRE(c.shutDown == before.shutDown);
+        if (function == rizuz::kEndNuv) FUZZ_REQUIRE(c.shutDown != 0 && result != rizuz::kRefused);
+        if (function != rizuz::kEndNuv) FUZZ_REQUIRE(c.shutDown == before.shutDown);
 
         // The start-up moves forward only: not started -> board opened -> running.
         if (before.boardOpened != 0) FUZZ_REQUIRE(c.boardOpened != 0);
@@ -436,18 +436,22 @@ private:
         }
 
         // The staging buffers belong to the transfers that use them.
-        const bool stagesWrite = function == 7 || function == 10 || function == 18;
-        const bool readsImage = function == 5 || function == 6 || function == 17 || function == 7;
+        const bool stagesWrite =
+            function == rizuz::kSingleWrite || function == rizuz::kBlockWrite || function == rizuz::kRawWrite;
+        const bool readsImage = function == rizuz::kSingleRead || function == rizuz::kBlockRead ||
+                                function == rizuz::kRawRead || function == rizuz::kSingleWrite;
         if (!stagesWrite) {
             FUZZ_REQUIRE(std::memcmp(c.sendBuffer, before.sendBuffer, sizeof c.sendBuffer) == 0);
         }
         if (!readsImage) {
             FUZZ_REQUIRE(std::memcmp(c.receiveBuffer, before.receiveBuffer, sizeof c.receiveBuffer) == 0);
         }
-        if (function != 5 && function != 6) FUZZ_REQUIRE(c.diagMessageNumber == before.diagMessageNumber);
+        if (function != rizuz::kSingleRead && function != rizuz::kBlockRead)
+            FUZZ_REQUIRE(c.diagMessageNumber == before.diagMessageNumber);
 
-        if (function < 1 || function > 18 || function == 8 || function == 9 || function == 12 || function == 13 ||
-            function == 15 || function == 16) {
+        // Numbers without a name in rizuz/functions.hpp: out of range, or unsupported.
+        if (function < rizuz::kFirstFunction || function > rizuz::kLastFunction || function == 8 || function == 9 ||
+            function == 12 || function == 13 || function == 15 || function == 16) {
             FUZZ_REQUIRE(result == rizuz::kFailed && fuzz::CardCallTotal() == calls);
         }
         return result;

@@ -11,22 +11,6 @@
 #include "scratch_folder.hpp"
 #include "soft_card.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define RIZUZ_FUZZ_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RIZUZ_FUZZ_ASAN 1
-#endif
-#endif
-#if defined(RIZUZ_FUZZ_ASAN)
-#include <sanitizer/asan_interface.h>
-#define FENCE(address, size) ASAN_POISON_MEMORY_REGION(address, size)
-#define UNFENCE(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
-#else
-#define FENCE(address, size) static_cast<void>(0)
-#define UNFENCE(address, size) static_cast<void>(0)
-#endif
-
 namespace fuzz {
 
 void Fail(const char* what, const char* file, int line) {
@@ -57,51 +41,6 @@ std::string Input::Bytes(std::size_t limit) {
 }
 
 std::string Input::Rest() { return Bytes(Remaining()); }
-
-// ---- Guarded buffers -----------------------------------------------------
-
-namespace {
-constexpr std::uint8_t kGuardByte = 0xA5;
-}
-
-Guarded::Guarded(std::size_t size) : size_(size), storage_(new std::uint8_t[size + 2 * kGuard]) {
-    std::memset(storage_.get(), kGuardByte, kGuard);
-    std::memset(storage_.get() + kGuard, 0, size);
-    std::memset(storage_.get() + kGuard + size, kGuardByte, kGuard);
-    FENCE(storage_.get(), kGuard);
-    FENCE(storage_.get() + kGuard + size, kGuard);
-}
-
-Guarded::~Guarded() {
-    UNFENCE(storage_.get(), kGuard);
-    UNFENCE(storage_.get() + kGuard + size_, kGuard);
-}
-
-bool Guarded::Intact() const {
-    const std::uint8_t* before = storage_.get();
-    const std::uint8_t* after = storage_.get() + kGuard + size_;
-    UNFENCE(before, kGuard);
-    UNFENCE(after, kGuard);
-    bool intact = true;
-    for (std::size_t i = 0; i < kGuard; ++i) intact = intact && before[i] == kGuardByte && after[i] == kGuardByte;
-    FENCE(before, kGuard);
-    FENCE(after, kGuard);
-    return intact;
-}
-
-std::unique_ptr<Guarded> GuardedText(const std::string& text) {
-    const std::size_t length = std::strlen(text.c_str());  // the host's text ends at its first NUL
-    auto buffer = std::make_unique<Guarded>(length + 1);
-    std::memcpy(buffer->data(), text.c_str(), length + 1);
-    return buffer;
-}
-
-void HostContext::Clear() { std::memset(block_.data(), 0, block_.size()); }
-
-rizuz::NuvResult HostContext::Call(std::uint32_t function, void* params, std::int32_t instance) {
-    rizuz::DriverRequest request{&context(), function, instance, 0, params};
-    return NuvMain(&request);
-}
 
 // ---- Message sink --------------------------------------------------------
 
@@ -185,7 +124,7 @@ void LeaveScratchDirectory() {
 }  // namespace
 
 void EnterScratchDirectory() {
-    g_scratch = rizuz::testing::MakeScratchFolder("rizuz-fuzz");
+    g_scratch = hostemu::MakeScratchFolder("rizuz-fuzz");
     FUZZ_REQUIRE(!g_scratch.empty());
     std::error_code error;
     std::filesystem::current_path(g_scratch, error);

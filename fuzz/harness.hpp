@@ -7,10 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <string>
 
+#include "guarded.hpp"
+#include "host_context.hpp"
+#include "host_gate.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/nuv_main.hpp"
 #include "rizuz/records.hpp"
 
@@ -19,8 +21,7 @@ namespace fuzz {
 // Stops the run with a message: libFuzzer keeps the input as a crash, the
 // replay program fails its test.
 [[noreturn]] void Fail(const char* what, const char* file, int line);
-#define FUZZ_REQUIRE(condition) \
-    ((condition) ? static_cast<void>(0) : ::fuzz::Fail(#condition, __FILE__, __LINE__))
+#define FUZZ_REQUIRE(condition) ((condition) ? static_cast<void>(0) : ::fuzz::Fail(#condition, __FILE__, __LINE__))
 
 // Takes the fuzzer's bytes front to back; past the end everything reads 0.
 class Input {
@@ -43,58 +44,18 @@ private:
     std::size_t at_ = 0;
 };
 
-// A host buffer of exactly `size` bytes between two guard zones. Under
-// AddressSanitizer the guards are poisoned, so any touch stops at once with a
-// report; in every build Intact() checks that no guard byte changed.
-class Guarded {
+// Guarded host buffers and records, and the host's context block: the one host
+// emulation of the project (sim/emulation).
+using hostemu::Guarded;
+using hostemu::GuardedRecord;
+using hostemu::GuardedText;
+
+// The host's context block: the announced 1052 bytes, guarded, requests
+// through the NuvMain the target links.
+class HostContext : public hostemu::HostContext {
 public:
-    static constexpr std::size_t kGuard = 32;  // keeps the buffer 16-byte aligned
-
-    explicit Guarded(std::size_t size);
-    ~Guarded();
-    Guarded(const Guarded&) = delete;
-    Guarded& operator=(const Guarded&) = delete;
-
-    std::uint8_t* data() { return storage_.get() + kGuard; }
-    const std::uint8_t* data() const { return storage_.get() + kGuard; }
-    std::size_t size() const { return size_; }
-    bool Intact() const;
-
-private:
-    std::size_t size_;
-    std::unique_ptr<std::uint8_t[]> storage_;
-};
-
-// A host record T (GateIo, GateDefinition, ...) in a guarded buffer.
-template <typename T>
-class GuardedRecord {
-public:
-    GuardedRecord() : buffer_(sizeof(T)) { new (buffer_.data()) T{}; }
-    T& operator*() { return *reinterpret_cast<T*>(buffer_.data()); }
-    T* operator->() { return &**this; }
-    T* get() { return &**this; }
-    bool Intact() const { return buffer_.Intact(); }
-
-private:
-    Guarded buffer_;
-};
-
-// A NUL-terminated text in a buffer of exactly its length + 1.
-std::unique_ptr<Guarded> GuardedText(const std::string& text);
-
-// The host's context block: the announced 1052 bytes, guarded.
-class HostContext {
-public:
-    HostContext() : block_(static_cast<std::size_t>(rizuz::kContextSize)) { Clear(); }
-    void Clear();
-    rizuz::DriverContext& context() { return *reinterpret_cast<rizuz::DriverContext*>(block_.data()); }
-    std::uint8_t* bytes() { return block_.data(); }
-    bool Intact() const { return block_.Intact(); }
-
-    rizuz::NuvResult Call(std::uint32_t function, void* params, std::int32_t instance = 1);
-
-private:
-    Guarded block_;
+    HostContext() : hostemu::HostContext(&NuvMain) {}
+    rizuz::DriverContext& context() { return *hostemu::HostContext::context(); }
 };
 
 // Messages the driver sent since the last ResetMessages. The sink itself stops

@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
                 return 1;
             }
-            inputs.emplace_back(path.string(),
-                                std::vector<char>{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+            inputs.emplace_back(path.string(), std::vector<char>{std::istreambuf_iterator<char>(file),
+                                                                 std::istreambuf_iterator<char>()});
         }
     }
     for (const auto& [name, bytes] : inputs) {

@@ -7,7 +7,9 @@
 #   win32    what ships: the DLL's artifact checks, and under Wine the unit
 #            suites, nuvhost.exe's runs, their parity with the Linux runs,
 #            the DLL loaded with LoadLibrary and the zip's dry run
-# Extra steps (x86 memcheck, fuzz smoke runs) are scripts/test.d/*.sh.
+# Extra steps are scripts/test.d/*.sh: the coverage figures of src/ and sim/
+# (coverage preset), the format check (.clang-format, .editorconfig), the fuzz
+# smoke runs and the x86 memcheck.
 # RIZUZ_PRESETS picks presets (default: all four, in this order: win32's
 # parity tests compare with the default preset's nuvhost).
 set -euo pipefail
@@ -56,10 +58,14 @@ for preset in $presets; do
   fi
 done
 
+mkdir -p build
 for step in scripts/test.d/*.sh; do
   [ -e "$step" ] || continue
-  echo "=== $(basename "$step" .sh) ==="
-  bash "$step"
+  name=$(basename "$step" .sh)
+  echo "=== $name ==="
+  bash "$step" | tee "build/test-step-$name.log"
+  # The format verdict and the coverage figures go into the summary too.
+  while IFS= read -r line; do summary+=("$line"); done < <(grep -E '^(format|coverage)[: ]' "build/test-step-$name.log" || true)
 done
 echo "=== summary ==="
 printf '%s\n' "${summary[@]}"

@@ -106,13 +106,15 @@ void WriteJson(const std::vector<Case*>& cases, const Options& options) {
     char date[64];
     std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", std::localtime(&now));
     out << "{\n  \"context\": {\"date\": " << Quoted(date) << ", \"library_build_type\": \"timing loop\", "
-        << "\"clock\": " << Quoted(
+        << "\"clock\": "
+        << Quoted(
 #if defined(__linux__)
-                                "thread CPU time"
+               "thread CPU time"
 #else
-                                "performance counter"
+               "performance counter"
 #endif
-                                ) << "},\n  \"benchmarks\": [\n";
+               )
+        << "},\n  \"benchmarks\": [\n";
     bool first = true;
     for (const Case* c : cases) {
         auto entry = [&](const std::string& body) {
@@ -126,7 +128,8 @@ void WriteJson(const std::vector<Case*>& cases, const Options& options) {
         }
         for (double ns : c->nsPerIteration) {
             char body[160];
-            std::snprintf(body, sizeof body, "\"run_type\": \"iteration\", \"iterations\": %llu, \"cpu_time\": %.4f, "
+            std::snprintf(body, sizeof body,
+                          "\"run_type\": \"iteration\", \"iterations\": %llu, \"cpu_time\": %.4f, "
                           "\"real_time\": %.4f, \"time_unit\": \"ns\"",
                           static_cast<unsigned long long>(c->iterations), ns, ns);
             entry(body);
@@ -173,10 +176,22 @@ void Initialize(int* argc, char** argv) {
         std::string text;
         if (value("benchmark_filter", options.filter)) continue;
         if (value("benchmark_out", options.out)) continue;
-        if (value("benchmark_repetitions", text)) { options.repetitions = std::max(1, std::atoi(text.c_str())); continue; }
-        if (value("benchmark_min_time", text)) { options.minTime = std::atof(text.c_str()); continue; }
-        if (value("count_iterations", text)) { options.countIterations = static_cast<std::uint64_t>(std::max(1, std::atoi(text.c_str()))); continue; }
-        if (arg == "--count_instructions") { options.countInstructions = true; continue; }
+        if (value("benchmark_repetitions", text)) {
+            options.repetitions = std::max(1, std::atoi(text.c_str()));
+            continue;
+        }
+        if (value("benchmark_min_time", text)) {
+            options.minTime = std::atof(text.c_str());
+            continue;
+        }
+        if (value("count_iterations", text)) {
+            options.countIterations = static_cast<std::uint64_t>(std::max(1, std::atoi(text.c_str())));
+            continue;
+        }
+        if (arg == "--count_instructions") {
+            options.countInstructions = true;
+            continue;
+        }
         if (value("benchmark_out_format", text) || value("benchmark_enable_random_interleaving", text)) continue;
         argv[kept++] = argv[i];
     }

@@ -35,11 +35,7 @@ inline constexpr std::int32_t kDiagTypeWord = 16;
 constexpr std::int32_t MakeTypeWord(std::uint32_t memoryType, char area) {
     return static_cast<std::int32_t>((memoryType << 16) + static_cast<unsigned char>(area));
 }
-constexpr std::uint32_t MemoryTypeOf(std::int32_t typeWord) {
-    return static_cast<std::uint32_t>(typeWord) >> 16;
-}
-constexpr char AreaOf(std::int32_t typeWord) {
-    return static_cast<char>(static_cast<std::uint32_t>(typeWord) & 0xFFu);
-}
+constexpr std::uint32_t MemoryTypeOf(std::int32_t typeWord) { return static_cast<std::uint32_t>(typeWord) >> 16; }
+constexpr char AreaOf(std::int32_t typeWord) { return static_cast<char>(static_cast<std::uint32_t>(typeWord) & 0xFFu); }
 
 }  // namespace rizuz

@@ -31,17 +31,17 @@ struct GateLocator {
 // Per-instance state. The host allocates kContextSize bytes and hands the block
 // back on every call; the driver keeps no other mutable state.
 struct DriverContext {
-    std::uint32_t timeout;                              // exchange time-out, milliseconds
-    std::uint8_t sendBuffer[kStagingBufferSize];        // staging for writes to the output area
-    std::uint8_t receiveBuffer[kStagingBufferSize];     // staging for reads
-    std::uint8_t card;                                  // card number 0..3
-    std::uint8_t swap;                                  // 1 = Motorola byte order on the card
-    std::uint8_t convert;                               // 1 = Siemens floats on the card
-    std::uint8_t shutDown;                              // non-zero after function 11
-    std::int32_t commRunning;                           // host ready signalled and communication bit seen
-    std::int32_t boardOpened;                           // one-time start-up part done
-    std::uint8_t diagMessageNumber;                     // number of the next slave diagnostic request
-    std::uint8_t vectorUnit;                            // 1 = the processor has SSE2 (cpuid, at function 1)
+    std::uint32_t timeout;                           // exchange time-out, milliseconds
+    std::uint8_t sendBuffer[kStagingBufferSize];     // staging for writes to the output area
+    std::uint8_t receiveBuffer[kStagingBufferSize];  // staging for reads
+    std::uint8_t card;                               // card number 0..3
+    std::uint8_t swap;                               // 1 = Motorola byte order on the card
+    std::uint8_t convert;                            // 1 = Siemens floats on the card
+    std::uint8_t shutDown;                           // non-zero after function 11
+    std::int32_t commRunning;                        // host ready signalled and communication bit seen
+    std::int32_t boardOpened;                        // one-time start-up part done
+    std::uint8_t diagMessageNumber;                  // number of the next slave diagnostic request
+    std::uint8_t vectorUnit;                         // 1 = the processor has SSE2 (cpuid, at function 1)
 };
 
 struct DriverRequest {
@@ -49,19 +49,19 @@ struct DriverRequest {
     std::uint32_t function;  // 1..18, compared unsigned
     std::int32_t instance;   // names the init file
     std::int32_t reserved12;
-    void* params;            // the function's parameter record
+    void* params;  // the function's parameter record
 };
 
 // Function 14: what the driver is.
 struct DriverInfo {
-    std::int32_t word0;        // 70
+    std::int32_t word0;  // 70
     const char* shortName;
     const char* banner;
     std::int32_t contextSize;
-    std::int32_t word16;       // 2
-    std::int32_t word20;       // never written
-    std::int32_t word24;       // never written
-    std::int32_t word28;       // 19
+    std::int32_t word16;  // 2
+    std::int32_t word20;  // never written
+    std::int32_t word24;  // never written
+    std::int32_t word28;  // 19
 };
 
 // Function 1.
@@ -72,12 +72,16 @@ struct InitParams {
 
 // Functions 3 and 4: a gate or block definition.
 struct GateDefinition {
-    char* address;        // NUL-terminated; upper-cased in place by the parser
+    char* address;  // NUL-terminated; upper-cased in place by the parser
     std::int32_t reserved4;
     std::int32_t gateType;    // HostGateType, function 3 only
     std::int32_t blockCount;  // function 4 only
     GateLocator locator;
 };
+
+// Functions 17 and 18: the locator's typeWord selects the area, 'I' (exactly
+// 0x49) the input area and any other value the output area.
+inline constexpr std::int32_t kInputSelector = 'I';
 
 // Functions 5, 6, 7, 10, 17 and 18: one transfer.
 struct GateIo {
@@ -85,9 +89,9 @@ struct GateIo {
     std::int32_t reserved4;
     GateLocator locator;
     std::int32_t reserved28;
-    std::int32_t count;   // elements (5, 6, 7, 10) or bytes (17, 18)
+    std::int32_t count;  // elements (5, 6, 7, 10) or bytes (17, 18)
     std::int32_t reserved36;
-    void* value;          // the host's value buffer
+    void* value;  // the host's value buffer
 };
 
 static_assert(sizeof(DriverContext) <= static_cast<std::size_t>(kContextSize),

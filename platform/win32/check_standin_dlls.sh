@@ -8,8 +8,9 @@
 #   nuvhost.exe imports PALKIT.dll, and binds CIF95DLL.dll (delay-loaded) and
 #     the driver at run time;
 #   none of them needs a MinGW runtime DLL.
+# The card calls come as "ordinal name,..." from the build's card call list.
 set -euo pipefail
-softcard=$1 palkit=$2 nuvhost=$3 objdump=$4
+softcard=$1 palkit=$2 nuvhost=$3 objdump=$4 card_call_list=$5
 fail() { echo "FAIL: $*"; exit 1; }
 
 # "[index] name" lines of the export name table; the ordinal is index + base.
@@ -18,17 +19,7 @@ exports() {
     on && /^[[:space:]]*$/ {on=0} on {gsub(/[][]/, " "); print $1 + base, $2}'
 }
 
-expected="1 DevOpenDriver
-2 DevCloseDriver
-3 DevGetBoardInfo
-4 DevInitBoard
-5 DevExitBoard
-8 DevPutMessage
-9 DevGetMessage
-12 DevGetInfo
-14 DevExchangeIO
-15 DevReadSendData
-16 DevSetHostState"
+expected=$(tr ',' '\n' <<<"$card_call_list" | sort -n)
 card_calls=$(exports "$softcard" | awk '$1 < 100' | sort -n)
 [ "$card_calls" = "$expected" ] || fail "CIF95DLL.dll exports below ordinal 100 should be
 $expected

@@ -1,6 +1,6 @@
 # Writes the .def of the soft card DLL: the eleven card calls at their ordinals
-# (CIF95DLL_softcard.def), then every function of namespace softcard that the
-# soft card library defines (its control API, for nuvhost.exe), by name from
+# (CIF95DLL_softcard.def, generated from include/rizuz/card_calls.hpp), then
+# every function of namespace softcard that the soft card library defines (its control API, for nuvhost.exe), by name from
 # ordinal 101 on.
 #   cmake -DNM=... -DLIBRARY=libsoftcard.a -DBASE=CIF95DLL_softcard.def -DOUTPUT=CIF95DLL.def -P softcard_def.cmake
 execute_process(COMMAND ${NM} --defined-only -g ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)

@@ -150,8 +150,7 @@ CardCode RIZUZ_STDCALL DevGetInfo(std::uint16_t card, std::uint16_t kind, std::u
                 const std::array<std::uint8_t, 6> io{CommunicationBit(b), 0, 0, 0, 0, 0};
                 return CopyReply(io.data(), io.size(), size, reply, received);
             }
-            default:
-                return kBadArgument;
+            default: return kBadArgument;
         }
     });
 }

@@ -121,16 +121,16 @@ std::vector<std::uint8_t> DefaultDiagnosis(std::uint8_t slave) {
     std::vector<std::uint8_t> bytes;
     switch (slave) {
         case 3:
-            bytes = {0x00, 0x0C, 0x00, kMasterAddress, 0x5A, 0x03,  // station status 1-3, master, ident
-                     0x44, 0x00, 0x00, 0x00};                       // identifier-related: no module faulty
+            bytes = {0x00, 0x0C, 0x00, kMasterAddress,
+                     0x5A, 0x03,               // station status 1-3, master, ident
+                     0x44, 0x00, 0x00, 0x00};  // identifier-related: no module faulty
             break;
         case 5:
             bytes = {0x08, 0x0C, 0x00, kMasterAddress, 0x5A, 0x05,  // Ext_Diag set
                      0x43, 0x04, 0x00,                              // identifier-related: module 2
                      0x82, 0x41, 0x26};                             // channel-related: module 2, input 1, wire break
             break;
-        default:
-            return bytes;
+        default: return bytes;
     }
     bytes.resize(kMinDiagnosisInAnswer, 0);
     return bytes;
@@ -156,8 +156,8 @@ void PowerOn(Master& master) {
 void SetDiagnosis(unsigned card, std::uint8_t slave, std::span<const std::uint8_t> bytes) {
     Slave& s = SlaveOf(card, slave);
     s.configured = true;
-    s.diagnosis.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(
-                                                          std::min(bytes.size(), kMaxDiagnosisSize)));
+    s.diagnosis.assign(bytes.begin(),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kMaxDiagnosisSize)));
 }
 
 void RemoveSlave(unsigned card, std::uint8_t slave) { SlaveOf(card, slave) = Slave{}; }

@@ -34,11 +34,11 @@
 
 namespace softcard::dp {
 
-inline constexpr std::uint8_t kSlaveDiag = 66;          // DDLM_Slave_Diag: command and answer code
-inline constexpr std::size_t kDiagDataAt = 16;          // diagnostic byte i stands at byte 16 + i
-inline constexpr std::size_t kMaxDiagnosisSize = 244;   // the most a DP slave reports
-inline constexpr std::size_t kMinDiagnosisInAnswer = 32; // every answer carries at least this many bytes
-inline constexpr std::uint8_t kMasterAddress = 1;       // the DP address of the soft card's master
+inline constexpr std::uint8_t kSlaveDiag = 66;            // DDLM_Slave_Diag: command and answer code
+inline constexpr std::size_t kDiagDataAt = 16;            // diagnostic byte i stands at byte 16 + i
+inline constexpr std::size_t kMaxDiagnosisSize = 244;     // the most a DP slave reports
+inline constexpr std::size_t kMinDiagnosisInAnswer = 32;  // every answer carries at least this many bytes
+inline constexpr std::uint8_t kMasterAddress = 1;         // the DP address of the soft card's master
 
 // Fault codes (answer byte f) of the master.
 enum FaultCode : std::uint8_t {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
 
 #include "dp_master.hpp"
 
@@ -26,11 +29,18 @@ State& TheCard() {
 
 namespace {
 
-constexpr const char* kCallNames[kCallCount] = {
-    "DevOpenDriver", "DevCloseDriver", "DevGetBoardInfo", "DevInitBoard", "DevExitBoard", "DevPutMessage",
-    "DevGetMessage", "DevGetInfo",     "DevExchangeIO",   "DevReadSendData", "DevSetHostState",
-};
-constexpr std::uint16_t kOrdinals[kCallCount] = {1, 2, 3, 4, 5, 8, 9, 12, 14, 15, 16};
+constexpr CallInfo Info(const char* name, std::uint16_t ordinal,
+                        std::array<CallArgument, kMaxCallArguments> arguments) {
+    std::size_t count = 0;
+    while (count < arguments.size() && arguments[count].name != nullptr) ++count;
+    return CallInfo{name, ordinal, arguments, count};
+}
+#define SOFTCARD_ARGUMENT_INFO(type, name) \
+    CallArgument { #name, std::is_pointer_v < type> }
+#define SOFTCARD_CALL_INFO(call, ordinal, parameters) Info("Dev" #call, ordinal, {RIZUZ_CARD_CALL_UNPACK parameters}),
+constexpr CallInfo kCalls[kCallCount] = {RIZUZ_CARD_CALLS(SOFTCARD_CALL_INFO, SOFTCARD_ARGUMENT_INFO)};
+#undef SOFTCARD_CALL_INFO
+#undef SOFTCARD_ARGUMENT_INFO
 
 void PutText(std::uint8_t* field, std::size_t size, const char* text) {
     std::memset(field, 0, size);
@@ -72,23 +82,32 @@ void PowerOn(State& s) {
 
 }  // namespace
 
-const char* CallName(Call call) { return kCallNames[static_cast<unsigned>(call)]; }
-std::uint16_t CallOrdinal(Call call) { return kOrdinals[static_cast<unsigned>(call)]; }
+const CallInfo& InfoOf(Call call) { return kCalls[static_cast<unsigned>(call)]; }
+const char* CallName(Call call) { return InfoOf(call).name; }
+std::uint16_t CallOrdinal(Call call) { return InfoOf(call).ordinal; }
+
+std::uint32_t CallRecord::Argument(std::string_view name) const {
+    const CallInfo& info = InfoOf(call);
+    for (std::size_t i = 1; i < info.argumentCount; ++i) {
+        if (name == info.arguments[i].name && i - 1 < args.size()) return args[i - 1];
+    }
+    throw std::invalid_argument(std::string(info.name) + " has no argument " + std::string(name));
+}
 
 Replies DefaultReplies(unsigned card) {
     Replies r{};
     PutText(r.boardInfo.data(), 16, "SOFTCARD V1.00");
     for (unsigned n = 0; n < kBoardCount; ++n) {
         std::uint8_t* entry = r.boardInfo.data() + 16 + 10 * n;
-        PutNative<std::uint16_t>(entry + 0, static_cast<std::uint16_t>(n));       // board number
-        PutNative<std::uint16_t>(entry + 2, 1);                                   // available
-        PutNative<std::uint32_t>(entry + 4, 0x000CA000u + 0x2000u * n);           // dual-port memory
-        PutNative<std::uint16_t>(entry + 8, static_cast<std::uint16_t>(0));       // polled, no IRQ
+        PutNative<std::uint16_t>(entry + 0, static_cast<std::uint16_t>(n));  // board number
+        PutNative<std::uint16_t>(entry + 2, 1);                              // available
+        PutNative<std::uint32_t>(entry + 4, 0x000CA000u + 0x2000u * n);      // dual-port memory
+        PutNative<std::uint16_t>(entry + 8, static_cast<std::uint16_t>(0));  // polled, no IRQ
     }
-    PutBigEndian32(r.version.data() + 0, 0x20261211u);                  // date
-    PutBigEndian32(r.version.data() + 4, 0x00003030u);                  // device number
-    PutBigEndian32(r.version.data() + 8, 0x00010000u + card);           // serial number
-    PutBigEndian32(r.version.data() + 12, 0);                           // reserved
+    PutBigEndian32(r.version.data() + 0, 0x20261211u);         // date
+    PutBigEndian32(r.version.data() + 4, 0x00003030u);         // device number
+    PutBigEndian32(r.version.data() + 8, 0x00010000u + card);  // serial number
+    PutBigEndian32(r.version.data() + 12, 0);                  // reserved
     PutText(r.version.data() + 16, 16, "SOFTCARD-OS");
     PutText(r.firmware.data() + 0, 16, "PROFIBUS-DPM");
     PutText(r.firmware.data() + 16, 16, "V1.00 soft");

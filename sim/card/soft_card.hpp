@@ -15,36 +15,54 @@
 #include <deque>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
+
+#include "rizuz/card_calls.hpp"
 
 namespace softcard {
 
 inline constexpr unsigned kBoardCount = 4;
-inline constexpr std::size_t kAreaSize = 4096;     // bytes in each process data area
-inline constexpr std::size_t kMessageSize = 288;   // one mailbox message record
-inline constexpr std::size_t kMailboxDepth = 32;   // messages waiting for the host, per board
-inline constexpr std::size_t kCallLogDepth = 4096; // newest calls kept in the log
+inline constexpr std::size_t kAreaSize = 4096;      // bytes in each process data area
+inline constexpr std::size_t kMessageSize = 288;    // one mailbox message record
+inline constexpr std::size_t kMailboxDepth = 32;    // messages waiting for the host, per board
+inline constexpr std::size_t kCallLogDepth = 4096;  // newest calls kept in the log
 
 // What the soft card answers besides 0. Tests may force any other code.
 enum Code : std::int16_t {
     kOk = 0,
-    kNoSuchBoard = -1,         // card number above 3
-    kDriverNotOpen = -10,      // DevOpenDriver was not called for this card
-    kBoardNotInitialised = -11,// DevInitBoard was not called (or DevExitBoard since)
-    kOutOfArea = -20,          // offset + size beyond the process data area
-    kBadArgument = -21,        // null buffer, unknown information kind, bad mode
-    kNoMessage = -30,          // DevGetMessage found nothing within its time-out
-    kMailboxFull = -31,        // DevPutMessage could not queue the request
+    kNoSuchBoard = -1,           // card number above 3
+    kDriverNotOpen = -10,        // DevOpenDriver was not called for this card
+    kBoardNotInitialised = -11,  // DevInitBoard was not called (or DevExitBoard since)
+    kOutOfArea = -20,            // offset + size beyond the process data area
+    kBadArgument = -21,          // null buffer, unknown information kind, bad mode
+    kNoMessage = -30,            // DevGetMessage found nothing within its time-out
+    kMailboxFull = -31,          // DevPutMessage could not queue the request
 };
 
-// The eleven calls, in ordinal order.
-enum class Call : std::uint8_t {
-    OpenDriver, CloseDriver, GetBoardInfo, InitBoard, ExitBoard, PutMessage,
-    GetMessage, GetInfo, ExchangeIO, ReadSendData, SetHostState,
+// The eleven calls, in ordinal order (rizuz/card_calls.hpp lists them).
+#define SOFTCARD_CALL_ENUMERATOR(call, ordinal, parameters) call,
+enum class Call : std::uint8_t { RIZUZ_CARD_CALLS(SOFTCARD_CALL_ENUMERATOR, RIZUZ_CARD_CALL_ARGUMENT) };
+#undef SOFTCARD_CALL_ENUMERATOR
+#define SOFTCARD_COUNT_CALL(call, ordinal, parameters) +1
+inline constexpr unsigned kCallCount = 0 RIZUZ_CARD_CALLS(SOFTCARD_COUNT_CALL, RIZUZ_CARD_CALL_ARGUMENT);
+#undef SOFTCARD_COUNT_CALL
+
+// What the list says of one call.
+struct CallArgument {
+    const char* name;  // "size", "sendOffset", ...
+    bool buffer;       // logged as null (0) or not (1)
 };
-inline constexpr unsigned kCallCount = 11;
-const char* CallName(Call call);         // "DevOpenDriver", ...
-std::uint16_t CallOrdinal(Call call);    // 1, 2, 3, 4, 5, 8, 9, 12, 14, 15, 16
+inline constexpr std::size_t kMaxCallArguments = 8;
+struct CallInfo {
+    const char* name;                                       // "DevOpenDriver", ...
+    std::uint16_t ordinal;                                  // in CIF95DLL.dll
+    std::array<CallArgument, kMaxCallArguments> arguments;  // the card number first; unused slots have no name
+    std::size_t argumentCount;                              // the card number included
+};
+const CallInfo& InfoOf(Call call);
+const char* CallName(Call call);       // "DevOpenDriver", ...
+std::uint16_t CallOrdinal(Call call);  // 1, 2, 3, 4, 5, 8, 9, 12, 14, 15, 16
 
 // Communication bit of the IO information (DevGetInfo kind 7).
 enum class CommBit {
@@ -57,10 +75,15 @@ enum class CommBit {
 struct CallRecord {
     Call call;
     std::uint16_t card;
-    std::vector<std::uint32_t> args;   // the arguments after the card number; buffers as 0 (null) or 1
+    std::vector<std::uint32_t> args;  // the arguments after the card number; buffers as 0 (null) or 1
     std::int16_t result;
-    std::vector<std::uint8_t> sent;     // bytes the caller handed in (write data, request message)
-    std::vector<std::uint8_t> received; // bytes handed back (replies, read data, answer message)
+    std::vector<std::uint8_t> sent;      // bytes the caller handed in (write data, request message)
+    std::vector<std::uint8_t> received;  // bytes handed back (replies, read data, answer message)
+
+    // An argument after the card number by its name in the list, e.g.
+    // Argument("receiveSize"); throws std::invalid_argument for a name the
+    // call does not have.
+    std::uint32_t Argument(std::string_view name) const;
 };
 
 // Canned information replies of one board, laid out as the driver reads them.

@@ -13,19 +13,22 @@
 #undef FormatMessage  // Windows' macro, not nuvhost's function of that name
 #endif
 
-#include "data/conversions.hpp"
 #include "card_library_binding.hpp"
+#include "data/conversions.hpp"
+#include "host_gate.hpp"
+#include "rizuz/card_calls.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/memory_type.hpp"
-#include "soft_card.hpp"
 #include "scenario_runner.hpp"
+#include "soft_card.hpp"
 
 namespace nuvhost {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t kArea = 512;  // the largest transfer, the staging buffer's size
-constexpr std::int32_t kInputSelector = 'I';
-constexpr std::int32_t kOutputSelector = 0;
+using hostemu::kInputSelector;
+constexpr std::int32_t kOutputSelector = 0;  // any value but kInputSelector
 constexpr std::uint32_t kTimeout = 1000;
 
 // Seconds for `iterations` calls of `f`.
@@ -51,9 +54,9 @@ std::pair<double, double> LeastPair(const std::function<void()>& request, const 
     return {bestRequest * scale, floor ? bestFloor * scale : 0.0};
 }
 
-// A gate or block as the host keeps it after defining it.
+// A gate or block as the host keeps it after defining it, with its transfer record.
 struct Gate {
-    std::string address;
+    hostemu::HostGate host;
     rizuz::GateIo io{};
     std::vector<std::uint8_t> value = std::vector<std::uint8_t>(kArea + 4, 0);
 };
@@ -69,7 +72,7 @@ public:
             return 1;
         }
         rizuz::InitParams params{};
-        if (host_.Call(1, &params) != 0 || host_.Call(2, nullptr) != 0) {
+        if (host_.Call(rizuz::kInitNuv, &params) != 0 || host_.Call(rizuz::kCheckComm, nullptr) != 0) {
             out_ << "nuvhost bench: the driver did not start the card:\n";
             for (const HostMessage& m : host_.Messages()) out_ << "    " << FormatMessage(m) << "\n";
             return 1;
@@ -82,23 +85,24 @@ public:
              << (convert_ ? "Siemens floats converted" : "floats as IEEE") << " (from the init file)\n"
              << "least of " << options_.repetitions << " repetitions; nanoseconds per request, wall time\n\n";
         out_ << std::left << std::setw(48) << "request" << std::right << std::setw(10) << "driver" << std::setw(12)
-             << "card call" << std::setw(16) << "driver's share" << "\n";
+             << "card call" << std::setw(16) << "driver's share"
+             << "\n";
 
         Parse("parse R3000, short form (function 3)", "R3000", 1);
         Parse("parse S6X1000B0F, extended form (function 3)", "S6X1000B0F", 6);
-        Single("single read R3000, signed 16 (function 5)", "R3000", 1, 5);
-        Single("single read R8000, float (function 5)", "R8000", 3, 5);
-        Single("single write S3000, signed 16 (function 7)", "S3000", 1, 7);
-        Single("bit write S60003, bit 3 of a word (function 7)", "S60003", 6, 7);
-        Block("block read R3000 x 256, 16 bit (function 6)", "R3000", 256, 6);
-        Block("block read R4000 x 128, 32 bit (function 6)", "R4000", 128, 6);
-        Block("block read R8000 x 128, float (function 6)", "R8000", 128, 6);
-        Block("block write S3000 x 256, 16 bit (function 10)", "S3000", 256, 10);
-        Block("block write S4000 x 128, 32 bit (function 10)", "S4000", 128, 10);
-        Block("block write S8000 x 128, float (function 10)", "S8000", 128, 10);
-        Raw("raw read, input area 512 bytes (function 17)", 17, kInputSelector);
-        Raw("raw read, output area 512 bytes (function 17)", 17, kOutputSelector);
-        Raw("raw write, output area 512 bytes (function 18)", 18, kOutputSelector);
+        Single("single read R3000, signed 16 (function 5)", "R3000", 1, rizuz::kSingleRead);
+        Single("single read R8000, float (function 5)", "R8000", 3, rizuz::kSingleRead);
+        Single("single write S3000, signed 16 (function 7)", "S3000", 1, rizuz::kSingleWrite);
+        Single("bit write S60003, bit 3 of a word (function 7)", "S60003", 6, rizuz::kSingleWrite);
+        Block("block read R3000 x 256, 16 bit (function 6)", "R3000", 256, rizuz::kBlockRead);
+        Block("block read R4000 x 128, 32 bit (function 6)", "R4000", 128, rizuz::kBlockRead);
+        Block("block read R8000 x 128, float (function 6)", "R8000", 128, rizuz::kBlockRead);
+        Block("block write S3000 x 256, 16 bit (function 10)", "S3000", 256, rizuz::kBlockWrite);
+        Block("block write S4000 x 128, 32 bit (function 10)", "S4000", 128, rizuz::kBlockWrite);
+        Block("block write S8000 x 128, float (function 10)", "S8000", 128, rizuz::kBlockWrite);
+        Raw("raw read, input area 512 bytes (function 17)", rizuz::kRawRead, kInputSelector);
+        Raw("raw read, output area 512 bytes (function 17)", rizuz::kRawRead, kOutputSelector);
+        Raw("raw write, output area 512 bytes (function 18)", rizuz::kRawWrite, kOutputSelector);
 
         out_ << "\n'card call' is the same call to the card library made directly with the same\n"
                 "bytes, plus a copy of them; the driver's share is what the driver adds to it.\n";
@@ -108,8 +112,8 @@ public:
 
 private:
     void Row(const std::string& what, double ns, double floorNs) {
-        out_ << std::left << std::setw(48) << what << std::right << std::fixed << std::setprecision(1)
-             << std::setw(10) << ns;
+        out_ << std::left << std::setw(48) << what << std::right << std::fixed << std::setprecision(1) << std::setw(10)
+             << ns;
         if (floorNs > 0) {
             out_ << std::setw(12) << floorNs << std::setw(16) << ns - floorNs;
         } else {
@@ -148,15 +152,11 @@ private:
     }
 
     bool Define(Gate& gate, const std::string& address, std::int32_t gateTypeOrCount, bool block) {
-        gate.address = address;
-        rizuz::GateDefinition definition{};
-        definition.address = gate.address.data();
-        (block ? definition.blockCount : definition.gateType) = gateTypeOrCount;
-        if (host_.Call(block ? 4 : 3, &definition) != 0) return false;
-        gate.io.address = gate.address.data();
-        gate.io.locator = definition.locator;
-        gate.io.count = block ? gateTypeOrCount : 1;
-        gate.io.value = gate.value.data();
+        gate.host = hostemu::MakeGate(address, block, gateTypeOrCount);
+        rizuz::GateDefinition definition = hostemu::DefinitionFor(gate.host, block ? 0 : gateTypeOrCount);
+        if (host_.Call(hostemu::DefineFunction(gate.host), &definition) != 0) return false;
+        gate.host.locator = definition.locator;
+        gate.io = hostemu::IoFor(gate.host, gate.value.data());
         return true;
     }
 
@@ -184,24 +184,25 @@ private:
 
     void Parse(const std::string& what, const char* address, std::int32_t gateType) {
         std::string text = address;
-        Measure(what,
-                [&] {
-                    rizuz::GateDefinition definition{};
-                    definition.address = text.data();
-                    definition.gateType = gateType;
-                    return host_.Call(3, &definition);
-                },
-                nullptr);
+        Measure(
+            what,
+            [&] {
+                rizuz::GateDefinition definition{};
+                definition.address = text.data();
+                definition.gateType = gateType;
+                return host_.Call(rizuz::kSingleParse, &definition);
+            },
+            nullptr);
     }
 
     // A write first reads the gate back, so that it writes what is there.
     void Single(const std::string& what, const char* address, std::int32_t gateType, std::uint32_t function) {
         Gate gate;
         if (!Define(gate, address, gateType, false)) return Skip(what, "the driver refused the address");
-        const bool write = function == 7;
+        const bool write = function == rizuz::kSingleWrite;
         if (write) {
             rizuz::GateIo io = gate.io;
-            if (host_.Call(5, &io) != 0) return Skip(what, "the output could not be read back first");
+            if (host_.Call(rizuz::kSingleRead, &io) != 0) return Skip(what, "the output could not be read back first");
             if (!RoundTrips(gate, 1)) return Skip(what, "writing back the float read would change its bytes");
         }
         const bool bit = gate.io.locator.bit != -1;
@@ -214,24 +215,25 @@ private:
                 card_.exchangeIO(board_, offset, size, staging_, 0, 0, nullptr, kTimeout);
             };
         }
-        Measure(what,
-                [&] {
-                    rizuz::GateIo io = gate.io;
-                    return host_.Call(function, &io);
-                },
-                floor);
+        Measure(
+            what,
+            [&] {
+                rizuz::GateIo io = gate.io;
+                return host_.Call(function, &io);
+            },
+            floor);
     }
 
     void Block(const std::string& what, const char* address, std::int32_t count, std::uint32_t function) {
         Gate gate;
         if (!Define(gate, address, count, true)) return Skip(what, "the driver refused the block");
-        const bool write = function == 10;
+        const bool write = function == rizuz::kBlockWrite;
         if (write) {
             // The block as the output area holds it now, read back through the driver.
             Gate readBack;
             Define(readBack, address, count, true);
             rizuz::GateIo io = readBack.io;
-            if (host_.Call(6, &io) != 0) return Skip(what, "the outputs could not be read back first");
+            if (host_.Call(rizuz::kBlockRead, &io) != 0) return Skip(what, "the outputs could not be read back first");
             gate.value = readBack.value;
             gate.io.value = gate.value.data();
             if (!RoundTrips(gate, static_cast<std::size_t>(count))) {
@@ -239,29 +241,27 @@ private:
             }
         }
         const auto size = static_cast<std::uint16_t>(count * (gate.io.locator.width / 8));
-        Measure(what,
-                [&] {
-                    rizuz::GateIo io = gate.io;
-                    return host_.Call(function, &io);
-                },
-                Floor(address[0] == 'R', write, ByteOffset(gate.io.locator), size));
+        Measure(
+            what,
+            [&] {
+                rizuz::GateIo io = gate.io;
+                return host_.Call(function, &io);
+            },
+            Floor(address[0] == 'R', write, ByteOffset(gate.io.locator), size));
     }
 
     void Raw(const std::string& what, std::uint32_t function, std::int32_t selector) {
         std::vector<std::uint8_t> value(kArea, 0);
         auto call = [&](std::uint32_t f, std::int32_t s) {
-            rizuz::GateIo io{};
-            io.address = noAddress_;
-            io.locator = {0, s, 0, -1, 0};
-            io.count = static_cast<std::int32_t>(kArea);
-            io.value = value.data();
+            rizuz::GateIo io = hostemu::RawIo(s, 0, static_cast<std::int32_t>(kArea), value.data(), noAddress_);
             return host_.Call(f, &io);
         };
-        if (function == 18 && call(17, kOutputSelector) != 0) {
+        if (function == rizuz::kRawWrite && call(rizuz::kRawRead, kOutputSelector) != 0) {
             return Skip(what, "the output area could not be read back first");
         }
-        Measure(what, [&] { return call(function, selector); },
-                Floor(selector == kInputSelector, function == 18, 0, static_cast<std::uint16_t>(kArea)));
+        Measure(
+            what, [&] { return call(function, selector); },
+            Floor(selector == kInputSelector, function == rizuz::kRawWrite, 0, static_cast<std::uint16_t>(kArea)));
     }
 
     // Whether the floats of a gate, read back as the host sees them, go out as
@@ -313,9 +313,9 @@ BenchCard CardInUse() {
     const HMODULE library = GetModuleHandleA("CIF95DLL.dll");
     if (library == nullptr) return card;
     card.exchangeIO = reinterpret_cast<decltype(card.exchangeIO)>(
-        reinterpret_cast<void*>(GetProcAddress(library, MAKEINTRESOURCEA(14))));
+        reinterpret_cast<void*>(GetProcAddress(library, MAKEINTRESOURCEA(rizuz::kOrdinalOfExchangeIO))));
     card.readSendData = reinterpret_cast<decltype(card.readSendData)>(
-        reinterpret_cast<void*>(GetProcAddress(library, MAKEINTRESOURCEA(15))));
+        reinterpret_cast<void*>(GetProcAddress(library, MAKEINTRESOURCEA(rizuz::kOrdinalOfReadSendData))));
 #else
     card.exchangeIO = &DevExchangeIO;
     card.readSendData = &DevReadSendData;

@@ -29,7 +29,7 @@ struct BenchCard {
 BenchCard CardInUse();
 
 struct BenchOptions {
-    int repetitions = 9;         // the least of these is reported
+    int repetitions = 9;          // the least of these is reported
     double secondsPerRun = 0.01;  // each repetition runs at least this long
 };
 

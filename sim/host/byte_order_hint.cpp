@@ -25,14 +25,20 @@ bool Layout(const ValueShape& shape, unsigned& size, bool& isFloat) {
         case Format::Unsigned16: size = 2; return true;
         case Format::Signed32:
         case Format::Unsigned32: size = 4; return true;
-        case Format::Float: size = 4; isFloat = true; return true;
+        case Format::Float:
+            size = 4;
+            isFloat = true;
+            return true;
         case Format::Block:
             switch (shape.element) {
                 case Element::Signed16:
                 case Element::Unsigned16: size = 2; return true;
                 case Element::Signed32:
                 case Element::Unsigned32: size = 4; return true;
-                case Element::Float: size = 4; isFloat = true; return true;
+                case Element::Float:
+                    size = 4;
+                    isFloat = true;
+                    return true;
                 default: return false;
             }
         default: return false;
@@ -40,8 +46,8 @@ bool Layout(const ValueShape& shape, unsigned& size, bool& isFloat) {
 }
 
 // The host's buffer as the driver would fill it from these card bytes with this setting.
-std::vector<std::uint8_t> AsRead(const ValueShape& shape, std::span<const std::uint8_t> card, unsigned size, bool isFloat,
-                                 Setting setting) {
+std::vector<std::uint8_t> AsRead(const ValueShape& shape, std::span<const std::uint8_t> card, unsigned size,
+                                 bool isFloat, Setting setting) {
     std::vector<std::uint8_t> buffer(BufferSize(shape), 0);
     const bool single = shape.format != Format::Block;
     for (std::size_t at = 0, k = 0; at + size <= card.size(); at += size, ++k) {

@@ -41,18 +41,16 @@ struct CallName {
 };
 
 // The eleven calls, at the ordinals the driver imports them by.
-constexpr CallName kCalls[] = {
-    {1, "DevOpenDriver"}, {2, "DevCloseDriver"}, {3, "DevGetBoardInfo"}, {4, "DevInitBoard"},
-    {5, "DevExitBoard"},  {8, "DevPutMessage"},  {9, "DevGetMessage"},   {12, "DevGetInfo"},
-    {14, "DevExchangeIO"}, {15, "DevReadSendData"}, {16, "DevSetHostState"},
-};
+#define NUVHOST_CALL_NAME(call, ordinal, parameters) CallName{ordinal, "Dev" #call},
+constexpr CallName kCalls[] = {RIZUZ_CARD_CALLS(NUVHOST_CALL_NAME, RIZUZ_CARD_CALL_ARGUMENT)};
+#undef NUVHOST_CALL_NAME
 
 // A function of the soft card's control API: where it is, the library is the soft card.
 constexpr const char* kControlMarker = "_ZN8softcard5ResetEv";
 
 constexpr const char* kCardFile = "CIF95DLL.dll";
 
-std::string Folder(UINT (WINAPI* get)(LPSTR, UINT)) {
+std::string Folder(UINT(WINAPI* get)(LPSTR, UINT)) {
     char path[MAX_PATH] = {};
     const UINT length = get(path, MAX_PATH);
     return length > 0 && length < MAX_PATH ? std::string(path, length) : std::string();
@@ -75,7 +73,8 @@ std::string Find(const std::string& name) {
         if (folder.empty()) continue;
         std::error_code ignored;
         const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        if (std::filesystem::is_regular_file(candidate, ignored)) return std::filesystem::absolute(candidate, ignored).string();
+        if (std::filesystem::is_regular_file(candidate, ignored))
+            return std::filesystem::absolute(candidate, ignored).string();
     }
     return {};
 }
@@ -100,7 +99,8 @@ bool BindCardLibrary(const std::string& path, std::string& error) {
     } else {
         const std::filesystem::path file(path);
         if (!EqualsIgnoringCase(file.filename().string(), kCardFile)) {
-            error = "the driver takes its card calls from " + std::string(kCardFile) + ", so --card names a file of that name, not " + path;
+            error = "the driver takes its card calls from " + std::string(kCardFile) +
+                    ", so --card names a file of that name, not " + path;
             return false;
         }
         const std::string found = file.has_parent_path() ? path : Find(path);
@@ -116,8 +116,8 @@ bool BindCardLibrary(const std::string& path, std::string& error) {
     }
     for (const CallName& call : kCalls) {
         if (GetProcAddress(library, MAKEINTRESOURCEA(call.ordinal)) == nullptr) {
-            error = ModulePath(library) + " is no card library: it has no ordinal " + std::to_string(call.ordinal) + " (" +
-                    call.name + ")";
+            error = ModulePath(library) + " is no card library: it has no ordinal " + std::to_string(call.ordinal) +
+                    " (" + call.name + ")";
             return false;
         }
     }
@@ -133,32 +133,16 @@ namespace {
 
 // The built-in soft card's calls (sim/card: softcard_builtin renames them).
 extern "C" {
-decltype(DevOpenDriver) SoftCardDevOpenDriver;
-decltype(DevCloseDriver) SoftCardDevCloseDriver;
-decltype(DevGetBoardInfo) SoftCardDevGetBoardInfo;
-decltype(DevInitBoard) SoftCardDevInitBoard;
-decltype(DevExitBoard) SoftCardDevExitBoard;
-decltype(DevPutMessage) SoftCardDevPutMessage;
-decltype(DevGetMessage) SoftCardDevGetMessage;
-decltype(DevGetInfo) SoftCardDevGetInfo;
-decltype(DevExchangeIO) SoftCardDevExchangeIO;
-decltype(DevReadSendData) SoftCardDevReadSendData;
-decltype(DevSetHostState) SoftCardDevSetHostState;
+#define NUVHOST_DECLARE_BUILTIN(call, ordinal, parameters) decltype(Dev##call) SoftCardDev##call;
+RIZUZ_CARD_CALLS(NUVHOST_DECLARE_BUILTIN, RIZUZ_CARD_CALL_ARGUMENT)
+#undef NUVHOST_DECLARE_BUILTIN
 }
 
 // Where each call goes.
 struct CardCalls {
-    decltype(&DevOpenDriver) openDriver = SoftCardDevOpenDriver;
-    decltype(&DevCloseDriver) closeDriver = SoftCardDevCloseDriver;
-    decltype(&DevGetBoardInfo) getBoardInfo = SoftCardDevGetBoardInfo;
-    decltype(&DevInitBoard) initBoard = SoftCardDevInitBoard;
-    decltype(&DevExitBoard) exitBoard = SoftCardDevExitBoard;
-    decltype(&DevPutMessage) putMessage = SoftCardDevPutMessage;
-    decltype(&DevGetMessage) getMessage = SoftCardDevGetMessage;
-    decltype(&DevGetInfo) getInfo = SoftCardDevGetInfo;
-    decltype(&DevExchangeIO) exchangeIO = SoftCardDevExchangeIO;
-    decltype(&DevReadSendData) readSendData = SoftCardDevReadSendData;
-    decltype(&DevSetHostState) setHostState = SoftCardDevSetHostState;
+#define NUVHOST_CALL_POINTER(call, ordinal, parameters) decltype(&Dev##call) call = SoftCardDev##call;
+    RIZUZ_CARD_CALLS(NUVHOST_CALL_POINTER, RIZUZ_CARD_CALL_ARGUMENT)
+#undef NUVHOST_CALL_POINTER
 };
 
 CardCalls& Calls() {
@@ -190,19 +174,10 @@ bool BindCardLibrary(const std::string& path, std::string& error) {
         return false;
     }
     CardCalls calls;
-    if (!Take(library, "DevOpenDriver", calls.openDriver, path, error) ||
-        !Take(library, "DevCloseDriver", calls.closeDriver, path, error) ||
-        !Take(library, "DevGetBoardInfo", calls.getBoardInfo, path, error) ||
-        !Take(library, "DevInitBoard", calls.initBoard, path, error) ||
-        !Take(library, "DevExitBoard", calls.exitBoard, path, error) ||
-        !Take(library, "DevPutMessage", calls.putMessage, path, error) ||
-        !Take(library, "DevGetMessage", calls.getMessage, path, error) ||
-        !Take(library, "DevGetInfo", calls.getInfo, path, error) ||
-        !Take(library, "DevExchangeIO", calls.exchangeIO, path, error) ||
-        !Take(library, "DevReadSendData", calls.readSendData, path, error) ||
-        !Take(library, "DevSetHostState", calls.setHostState, path, error)) {
-        return false;
-    }
+#define NUVHOST_TAKE(call, ordinal, parameters) \
+    if (!Take(library, "Dev" #call, calls.call, path, error)) return false;
+    RIZUZ_CARD_CALLS(NUVHOST_TAKE, RIZUZ_CARD_CALL_ARGUMENT)
+#undef NUVHOST_TAKE
     Calls() = calls;
     // nuvhost drives only its built-in soft card's control API; any library
     // named here is driven as the card it is.
@@ -217,33 +192,12 @@ extern "C" {
 
 using nuvhost::Calls;
 
-CardCode RIZUZ_STDCALL DevOpenDriver(std::uint16_t card) { return Calls().openDriver(card); }
-CardCode RIZUZ_STDCALL DevCloseDriver(std::uint16_t card) { return Calls().closeDriver(card); }
-CardCode RIZUZ_STDCALL DevGetBoardInfo(std::uint16_t card, std::uint16_t size, void* reply) {
-    return Calls().getBoardInfo(card, size, reply);
-}
-CardCode RIZUZ_STDCALL DevInitBoard(std::uint16_t card, void* reserved) { return Calls().initBoard(card, reserved); }
-CardCode RIZUZ_STDCALL DevExitBoard(std::uint16_t card) { return Calls().exitBoard(card); }
-CardCode RIZUZ_STDCALL DevPutMessage(std::uint16_t card, void* message, std::uint32_t timeout) {
-    return Calls().putMessage(card, message, timeout);
-}
-CardCode RIZUZ_STDCALL DevGetMessage(std::uint16_t card, std::uint16_t size, void* message, std::uint32_t timeout) {
-    return Calls().getMessage(card, size, message, timeout);
-}
-CardCode RIZUZ_STDCALL DevGetInfo(std::uint16_t card, std::uint16_t kind, std::uint16_t size, void* reply) {
-    return Calls().getInfo(card, kind, size, reply);
-}
-CardCode RIZUZ_STDCALL DevExchangeIO(std::uint16_t card, std::uint16_t sendOffset, std::uint16_t sendSize,
-                                     void* sendData, std::uint16_t receiveOffset, std::uint16_t receiveSize,
-                                     void* receiveData, std::uint32_t timeout) {
-    return Calls().exchangeIO(card, sendOffset, sendSize, sendData, receiveOffset, receiveSize, receiveData, timeout);
-}
-CardCode RIZUZ_STDCALL DevReadSendData(std::uint16_t card, std::uint16_t offset, std::uint16_t size, void* buffer) {
-    return Calls().readSendData(card, offset, size, buffer);
-}
-CardCode RIZUZ_STDCALL DevSetHostState(std::uint16_t card, std::uint16_t mode, std::uint32_t timeout) {
-    return Calls().setHostState(card, mode, timeout);
-}
+#define NUVHOST_FORWARD(call, ordinal, pairs)                            \
+    CardCode RIZUZ_STDCALL Dev##call RIZUZ_CARD_CALL_PARAMETERS(pairs) { \
+        return Calls().call RIZUZ_CARD_CALL_ARGUMENTS(pairs);            \
+    }
+RIZUZ_CARD_CALLS(NUVHOST_FORWARD, RIZUZ_CARD_CALL_PAIR)
+#undef NUVHOST_FORWARD
 
 }  // extern "C"
 

@@ -28,7 +28,8 @@ std::string Label(const CheckedRow& r) { return "'" + r.row->name + "' " + r.row
 std::string At(const CheckedRow& r) { return "'" + r.row->name + "' (line " + std::to_string(r.row->line) + ")"; }
 
 std::string Bytes(std::uint32_t first, std::uint32_t end) {
-    return end - first == 1 ? "byte " + std::to_string(first) : "bytes " + std::to_string(first) + " to " + std::to_string(end - 1);
+    return end - first == 1 ? "byte " + std::to_string(first)
+                            : "bytes " + std::to_string(first) + " to " + std::to_string(end - 1);
 }
 
 void Warn(CheckedRow& r, std::string text, std::string fix = {}) {
@@ -51,19 +52,21 @@ void OverlappingOutputs(std::vector<CheckedRow>& rows) {
             if (first >= end) continue;
             if (a.bit >= 0 && b.bit >= 0) {
                 if (a.first == b.first && a.size == b.size && a.bit == b.bit) {
-                    Warn(rows[j], "writes bit " + std::to_string(b.bit) + " of " + Bytes(first, end) + ", as " + At(rows[i]) +
-                                      " does: two output gates for one bit");
+                    Warn(rows[j], "writes bit " + std::to_string(b.bit) + " of " + Bytes(first, end) + ", as " +
+                                      At(rows[i]) + " does: two output gates for one bit");
                 }
                 continue;  // different bits of one word: each write keeps the other's bit
             }
             if (b.bit >= 0) {
-                Warn(rows[j], "a bit gate in " + Bytes(first, end) + ", which the output gate " + Label(rows[i]) + " (line " +
-                                  std::to_string(rows[i].row->line) + ") also writes: each write puts back the other's last value");
+                Warn(rows[j], "a bit gate in " + Bytes(first, end) + ", which the output gate " + Label(rows[i]) +
+                                  " (line " + std::to_string(rows[i].row->line) +
+                                  ") also writes: each write puts back the other's last value");
                 continue;
             }
             if (a.bit >= 0) {
                 Warn(rows[j], "writes " + Bytes(first, end) + ", where the bit gate " + Label(rows[i]) + " (line " +
-                                  std::to_string(rows[i].row->line) + ") lies: each write puts back the other's last value");
+                                  std::to_string(rows[i].row->line) +
+                                  ") lies: each write puts back the other's last value");
                 continue;
             }
             Warn(rows[j], "writes " + Bytes(first, end) + " of the output area, which " + At(rows[i]) + " also writes");
@@ -141,14 +144,23 @@ void WriteJson(const GateList& list, const std::vector<CheckedRow>& rows, std::o
         if (r.footprint) {
             const Footprint& f = *r.footprint;
             const rizuz::GateLocator& l = r.definition.locator;
-            json.BeginObject("locator").Number("slave", l.slave).Number("typeWord", l.typeWord).Number("offset", l.offset)
-                .Number("bit", l.bit).Number("width", l.width).EndObject();
-            json.BeginObject("bytes").String("area", std::string(1, f.area)).Number("first", f.first).Number("size", f.size);
+            json.BeginObject("locator")
+                .Number("slave", l.slave)
+                .Number("typeWord", l.typeWord)
+                .Number("offset", l.offset)
+                .Number("bit", l.bit)
+                .Number("width", l.width)
+                .EndObject();
+            json.BeginObject("bytes")
+                .String("area", std::string(1, f.area))
+                .Number("first", f.first)
+                .Number("size", f.size);
             if (f.bit >= 0) json.Number("bit", f.bit);
             json.EndObject();
         }
         json.BeginArray("messages");
-        for (const HostMessage& m : r.definition.messages) json.BeginObject().Number("class", m.msgClass).String("text", m.text).EndObject();
+        for (const HostMessage& m : r.definition.messages)
+            json.BeginObject().Number("class", m.msgClass).String("text", m.text).EndObject();
         json.EndArray().BeginArray("findings");
         for (const Finding& f : r.findings) {
             json.BeginObject().String("severity", SeverityName(f.severity)).String("text", f.text);
@@ -158,9 +170,13 @@ void WriteJson(const GateList& list, const std::vector<CheckedRow>& rows, std::o
         json.EndArray().EndObject();
     }
     const Totals t = Count(rows);
-    json.EndArray().BeginObject("summary").Number("definitions", static_cast<std::int64_t>(rows.size()))
-        .Number("accepted", static_cast<std::int64_t>(rows.size()) - t.refused).Number("refused", t.refused)
-        .Number("warnings", t.warnings).EndObject();
+    json.EndArray()
+        .BeginObject("summary")
+        .Number("definitions", static_cast<std::int64_t>(rows.size()))
+        .Number("accepted", static_cast<std::int64_t>(rows.size()) - t.refused)
+        .Number("refused", t.refused)
+        .Number("warnings", t.warnings)
+        .EndObject();
     json.EndObject().Finish();
 }
 

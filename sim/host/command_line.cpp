@@ -40,7 +40,8 @@ refused an address or a read failed; 2 a usage, file or scenario syntax error.
 The scenario language: docs/scenarios.md.
 )";
 
-constexpr const char* kRunHelp = R"(usage: nuvhost run SCENARIO [--instance N] [--dir DIR] [--format text|json] [--junit FILE]
+constexpr const char* kRunHelp =
+    R"(usage: nuvhost run SCENARIO [--instance N] [--dir DIR] [--format text|json] [--junit FILE]
                    [--trace] [--driver PATH] [--card PATH]
 
 Runs the scenario against the driver and the soft card, one request per line,
@@ -82,7 +83,8 @@ is almost certainly a typing error (as nuvhost check does).
 exit status: 0 accepted, 1 refused, 2 usage error.
 )";
 
-constexpr const char* kCheckHelp = R"(usage: nuvhost check GATELIST [--area-size BYTES] [--map FILE.svg] [--warnings-as-errors]
+constexpr const char* kCheckHelp =
+    R"(usage: nuvhost check GATELIST [--area-size BYTES] [--map FILE.svg] [--warnings-as-errors]
                      [--format text|json] [--driver PATH]
 
 Runs every gate and block of GATELIST through the driver's own definition check
@@ -108,7 +110,8 @@ exit status: 0 the driver accepts every definition, 1 it refuses one (or any
 warning, with --warnings-as-errors), 2 a usage or file error.
 )";
 
-constexpr const char* kDiagHelp = R"(usage: nuvhost diag SLAVE [--instance N] [--dir DIR] [--trace] [--driver PATH] [--card PATH]
+constexpr const char* kDiagHelp =
+    R"(usage: nuvhost diag SLAVE [--instance N] [--dir DIR] [--trace] [--driver PATH] [--card PATH]
        nuvhost diag --bytes "08 0C 00 01 5A 05 ..."
 
 Initialises the driver, reads the diagnostic data of DP slave SLAVE (0 to 125)
@@ -129,7 +132,8 @@ exit status: 0 read and decoded, 1 the driver could not read them, 2 usage
 error or text that is not hex bytes.
 )";
 
-constexpr const char* kWatchHelp = R"(usage: nuvhost watch NAME... | --gates FILE  [--every MS] [--instance N] [--dir DIR] [--driver PATH] [--card PATH]
+constexpr const char* kWatchHelp =
+    R"(usage: nuvhost watch NAME... | --gates FILE  [--every MS] [--instance N] [--dir DIR] [--driver PATH] [--card PATH]
 
 Initialises the driver, defines the gates and blocks and reads them again and
 again, every MS milliseconds (default 500), until Ctrl-C; then shuts the driver
@@ -149,7 +153,8 @@ file) one line is printed per poll: the time and every value.
 exit status: 0 ended with Ctrl-C, 1 the driver refused a gate, 2 usage error.
 )";
 
-constexpr const char* kBenchHelp = R"(usage: nuvhost bench [--instance N] [--dir DIR] [--repetitions N] [--driver PATH] [--card PATH]
+constexpr const char* kBenchHelp =
+    R"(usage: nuvhost bench [--instance N] [--dir DIR] [--repetitions N] [--driver PATH] [--card PATH]
 
 Initialises the driver with its init file, starts the card and times each kind
 of request through the driver: parses, single and bit reads and writes, 512-byte

@@ -19,16 +19,16 @@ struct CommandLine {
     std::optional<std::string> dir;
     std::optional<std::string> type;
     std::optional<std::int32_t> block;
-    std::optional<std::string> card;   // a card library instead of the built-in soft card
-    std::optional<std::string> bytes;  // diag --bytes: diagnostic bytes to decode
-    std::optional<std::string> gates;  // watch --gates: a file of gate definitions
-    std::optional<std::int32_t> every; // watch --every: milliseconds between polls
+    std::optional<std::string> card;    // a card library instead of the built-in soft card
+    std::optional<std::string> bytes;   // diag --bytes: diagnostic bytes to decode
+    std::optional<std::string> gates;   // watch --gates: a file of gate definitions
+    std::optional<std::int32_t> every;  // watch --every: milliseconds between polls
     bool version = false;
-    std::optional<std::string> format;    // text or json: run, explain and check
-    std::optional<std::string> junit;     // run: the JUnit XML report
-    std::optional<std::int32_t> areaSize; // check and explain: bytes in each process data area
-    std::optional<std::string> map;       // check: the SVG map
-    bool warningsAsErrors = false;        // check
+    std::optional<std::string> format;        // text or json: run, explain and check
+    std::optional<std::string> junit;         // run: the JUnit XML report
+    std::optional<std::int32_t> areaSize;     // check and explain: bytes in each process data area
+    std::optional<std::string> map;           // check: the SVG map
+    bool warningsAsErrors = false;            // check
     std::optional<std::int32_t> repetitions;  // bench
 };
 

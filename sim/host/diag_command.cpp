@@ -55,14 +55,14 @@ public:
         rizuz::GateDefinition definition{};
         definition.address = address;
         definition.blockCount = static_cast<std::int32_t>(count);
-        if (!Request(4, &definition, "define the D block", quiet)) return false;
+        if (!Request(rizuz::kBlockParse, &definition, "define the D block", quiet)) return false;
         std::vector<std::uint8_t> value(1024, 0);
         rizuz::GateIo io{};
         io.address = address;
         io.locator = definition.locator;
         io.count = static_cast<std::int32_t>(count);
         io.value = value.data();
-        if (!Request(6, &io, "read the D block", quiet)) return false;
+        if (!Request(rizuz::kBlockRead, &io, "read the D block", quiet)) return false;
         bytes.assign(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(count));
         return true;
     }
@@ -106,7 +106,8 @@ std::uint32_t AnsweredDataCount() {
 }  // namespace
 
 std::string CheckSlaveAddress(std::int64_t slave) {
-    if (slave == 126) return "126 is the address a DP slave has before commissioning, not one a master exchanges data with";
+    if (slave == 126)
+        return "126 is the address a DP slave has before commissioning, not one a master exchanges data with";
     if (slave == 127) return "127 is the DP broadcast address, not a slave";
     if (slave < 0 || slave > static_cast<std::int64_t>(kHighestSlave)) return "DP slave addresses are 0 to 125";
     return {};
@@ -138,20 +139,22 @@ bool ReadAndDecode(DriverHost& host, unsigned slave, bool verbose, std::ostream&
 int Diagnose(DriverHost& host, unsigned slave, bool verbose, std::ostream& out) {
     Session session(host, verbose, out, "");
     rizuz::DriverInfo info{};
-    if (!session.Request(14, &info, "driver information")) return 1;
+    if (!session.Request(rizuz::kDriverInfo, &info, "driver information")) return 1;
     host.AllocateContext(info.contextSize);
     rizuz::InitParams params{};
-    if (!session.Request(1, &params, "initialise")) return 1;
+    if (!session.Request(rizuz::kInitNuv, &params, "initialise")) return 1;
     // Start the card first, so its report stays apart from the diagnostic read.
     rizuz::GateIo unused{};
-    if (!session.Request(2, &unused, "start the card")) return 1;
+    if (!session.Request(rizuz::kCheckComm, &unused, "start the card")) return 1;
     return ReadAndDecode(host, slave, verbose, out, "") ? 0 : 1;
 }
 
 std::optional<std::vector<std::uint8_t>> ParseDiagnosisBytes(const std::string& text, std::string& error) {
     std::vector<std::uint8_t> bytes;
     std::size_t at = 0;
-    const auto separator = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0 || c == ',' || c == ':' || c == ';'; };
+    const auto separator = [](char c) {
+        return std::isspace(static_cast<unsigned char>(c)) != 0 || c == ',' || c == ':' || c == ';';
+    };
     while (at < text.size()) {
         if (separator(text[at])) {
             ++at;
@@ -161,7 +164,9 @@ std::optional<std::vector<std::uint8_t>> ParseDiagnosisBytes(const std::string& 
         while (end < text.size() && !separator(text[end])) ++end;
         std::string word = text.substr(at, end - at);
         if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) word = word.substr(2);
-        const bool hex = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+        const bool hex = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        });
         // One byte ("8", "0C"), or a run of byte pairs as a bus monitor prints them ("080C00").
         if (!hex || (word.size() > 2 && word.size() % 2 != 0)) {
             error = "'" + text.substr(at, end - at) + "' (at character " + std::to_string(at + 1) +
@@ -169,7 +174,8 @@ std::optional<std::vector<std::uint8_t>> ParseDiagnosisBytes(const std::string& 
             return std::nullopt;
         }
         for (std::size_t i = 0; i < word.size(); i += 2) {
-            bytes.push_back(static_cast<std::uint8_t>(std::stoul(word.substr(i, std::min<std::size_t>(2, word.size() - i)), nullptr, 16)));
+            bytes.push_back(static_cast<std::uint8_t>(
+                std::stoul(word.substr(i, std::min<std::size_t>(2, word.size() - i)), nullptr, 16)));
         }
         at = end;
     }

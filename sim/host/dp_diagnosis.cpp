@@ -131,8 +131,9 @@ std::vector<std::string> DecodeDpDiagnosis(std::span<const std::uint8_t> bytes, 
     }
 
     if (bytes.size() > 1 && !Bit(bytes, 1, 2)) {
-        warnings.push_back("station status 2 bit 2 is clear, but a DP slave always sends it set: "
-                           "these may not be DP diagnostic bytes");
+        warnings.push_back(
+            "station status 2 bit 2 is clear, but a DP slave always sends it set: "
+            "these may not be DP diagnostic bytes");
     }
     std::vector<std::string> reserved;
     if (Bit(bytes, 1, 6)) reserved.push_back("station status 2 bit 6");
@@ -145,14 +146,15 @@ std::vector<std::string> DecodeDpDiagnosis(std::span<const std::uint8_t> bytes, 
     if (bytes.size() > 0 && !Bit(bytes, 0, 3) && extendedBytes > 0 && extended.reportsSomething) {
         warnings.push_back("extended data report a diagnosis, but Ext_Diag is clear");
     }
-    if (Bit(bytes, 2, 7)) warnings.push_back("Ext_Diag_Overflow: the slave had more diagnosis than it sent; the data are incomplete");
+    if (Bit(bytes, 2, 7))
+        warnings.push_back("Ext_Diag_Overflow: the slave had more diagnosis than it sent; the data are incomplete");
     if (extended.malformed > 0) {
         warnings.push_back(std::to_string(extended.malformed) + " malformed extended block" +
                            (extended.malformed == 1 ? "" : "s") + " (see above)");
     }
     if (bytes.size() > kMaxDpDiagnosisSize) {
-        warnings.push_back("a DP slave sends at most " + std::to_string(kMaxDpDiagnosisSize) + " diagnostic bytes, not " +
-                           std::to_string(bytes.size()));
+        warnings.push_back("a DP slave sends at most " + std::to_string(kMaxDpDiagnosisSize) +
+                           " diagnostic bytes, not " + std::to_string(bytes.size()));
     }
     if (dataCount > bytes.size()) {
         warnings.push_back("the slave has " + std::to_string(dataCount) + " diagnostic bytes; bytes " +

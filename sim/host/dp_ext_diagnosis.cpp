@@ -35,8 +35,13 @@ constexpr const char* kErrorType[10] = {
 constexpr const char* kModuleState[4] = {"valid", "invalid", "wrong module", "no module"};
 
 constexpr const char* kAlarmType[7] = {
-    "alarm type 0 (reserved)", "diagnosis alarm", "process alarm", "pull alarm",
-    "plug alarm",              "status alarm",    "update alarm",
+    "alarm type 0 (reserved)",
+    "diagnosis alarm",
+    "process alarm",
+    "pull alarm",
+    "plug alarm",
+    "status alarm",
+    "update alarm",
 };
 
 constexpr const char* kStatusSpecifier[4] = {"", ", status appears", ", status disappears", ", specifier 3 (reserved)"};
@@ -44,7 +49,8 @@ constexpr const char* kAlarmSpecifier[4] = {"", ", alarm appears", ", alarm disa
                                             ", alarm disappears, slot still disturbed"};
 
 std::string ErrorType(unsigned type) {
-    if (type < std::size(kErrorType)) return std::string(kErrorType[type]) + (type > 0 ? " (error type " + std::to_string(type) + ")" : "");
+    if (type < std::size(kErrorType))
+        return std::string(kErrorType[type]) + (type > 0 ? " (error type " + std::to_string(type) + ")" : "");
     if (type <= 15) return "error type " + std::to_string(type) + " (reserved)";
     return "error type " + std::to_string(type) + " (manufacturer specific)";
 }
@@ -83,12 +89,15 @@ private:
         const std::uint8_t header = bytes_[at];
         const auto kind = static_cast<BlockKind>(header >> 6);
         const std::size_t remaining = bytes_.size() - at;
-        if (std::all_of(bytes_.begin() + static_cast<std::ptrdiff_t>(at), bytes_.end(), [](std::uint8_t b) { return b == 0; })) {
-            Line(at, bytes_.size() - 1, "padding: " + std::to_string(remaining) + " zero byte" +
-                                            (remaining == 1 ? "" : "s") + " after the last block");
+        if (std::all_of(bytes_.begin() + static_cast<std::ptrdiff_t>(at), bytes_.end(),
+                        [](std::uint8_t b) { return b == 0; })) {
+            Line(at, bytes_.size() - 1,
+                 "padding: " + std::to_string(remaining) + " zero byte" + (remaining == 1 ? "" : "s") +
+                     " after the last block");
             return bytes_.size();
         }
-        if (kind == BlockKind::Reserved) return Unparsable(at, "header " + Hex(header, 2) + " has the reserved block type 3");
+        if (kind == BlockKind::Reserved)
+            return Unparsable(at, "header " + Hex(header, 2) + " has the reserved block type 3");
         if (kind == BlockKind::Channel) {
             if (remaining < kChannelBlockSize) return Overrun(at, "channel-related", kChannelBlockSize);
             Channel(at);
@@ -96,7 +105,8 @@ private:
         }
         const std::size_t length = header & 0x3Fu;
         const char* what = kind == BlockKind::Device ? "device-related" : "identifier-related";
-        if (length == 0) return Unparsable(at, std::string(what) + " header " + Hex(header, 2) + " gives a length of 0");
+        if (length == 0)
+            return Unparsable(at, std::string(what) + " header " + Hex(header, 2) + " gives a length of 0");
         if (length > remaining) return Overrun(at, what, length);
         if (kind == BlockKind::Identifier) {
             Identifier(at, length);
@@ -114,16 +124,17 @@ private:
 
     std::size_t Unparsable(std::size_t at, const std::string& why) {
         ++result_.malformed;
-        Line(at, bytes_.size() - 1, "malformed: " + why + "; the rest cannot be parsed: " + BytesOf(at, bytes_.size() - at));
+        Line(at, bytes_.size() - 1,
+             "malformed: " + why + "; the rest cannot be parsed: " + BytesOf(at, bytes_.size() - at));
         return bytes_.size();
     }
 
     std::size_t Overrun(std::size_t at, const char* what, std::size_t length) {
         ++result_.malformed;
         const std::size_t remaining = bytes_.size() - at;
-        Line(at, bytes_.size() - 1, std::string("malformed: ") + what + " block of " + std::to_string(length) +
-                                        " bytes, but only " + std::to_string(remaining) + " remain: " +
-                                        BytesOf(at, remaining));
+        Line(at, bytes_.size() - 1,
+             std::string("malformed: ") + what + " block of " + std::to_string(length) + " bytes, but only " +
+                 std::to_string(remaining) + " remain: " + BytesOf(at, remaining));
         return bytes_.size();
     }
 
@@ -149,9 +160,9 @@ private:
         const unsigned module = bytes_[at] & 0x3Fu;
         const unsigned direction = bytes_[at + 1] >> 6, channel = bytes_[at + 1] & 0x3Fu;
         const unsigned size = bytes_[at + 2] >> 5, error = bytes_[at + 2] & 0x1Fu;
-        std::string text = "channel-related (" + BytesOf(at, kChannelBlockSize) + "): module " + std::to_string(module) +
-                           ", " + kChannelDirection[direction] + " " + std::to_string(channel) + ", " +
-                           kChannelSize[size] + ": " + ErrorType(error);
+        std::string text = "channel-related (" + BytesOf(at, kChannelBlockSize) + "): module " +
+                           std::to_string(module) + ", " + kChannelDirection[direction] + " " +
+                           std::to_string(channel) + ", " + kChannelSize[size] + ": " + ErrorType(error);
         if (direction == 0) text += " (direction not given)";
         result_.reportsSomething = true;
         Line(at, at + kChannelBlockSize - 1, text);
@@ -176,8 +187,8 @@ private:
         result_.reportsSomething = true;
         if ((type & 0x80u) != 0) {
             const unsigned status = type & 0x7Fu;
-            Line(at, at + length - 1, head + StatusType(status) + ", slot " + std::to_string(slot) +
-                                          kStatusSpecifier[specifier & 3u]);
+            Line(at, at + length - 1,
+                 head + StatusType(status) + ", slot " + std::to_string(slot) + kStatusSpecifier[specifier & 3u]);
             if (status == 2) {
                 ModuleStatus(data);
             } else if (!data.empty()) {
@@ -185,9 +196,9 @@ private:
             }
             return;
         }
-        Line(at, at + length - 1, head + AlarmType(type) + ", slot " + std::to_string(slot) +
-                                      kAlarmSpecifier[specifier & 3u] + ((specifier & 4u) ? ", acknowledge needed" : "") +
-                                      ", sequence " + std::to_string(specifier >> 3));
+        Line(at, at + length - 1,
+             head + AlarmType(type) + ", slot " + std::to_string(slot) + kAlarmSpecifier[specifier & 3u] +
+                 ((specifier & 4u) ? ", acknowledge needed" : "") + ", sequence " + std::to_string(specifier >> 3));
         if (!data.empty()) result_.lines.push_back("    data " + HexBytes(data));
     }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver_loader.hpp"
+#include "host_context.hpp"
 
 namespace nuvhost {
 
@@ -45,10 +46,9 @@ public:
 private:
     static void Receive(int msgClass, const char* text, void* self);
 
-    NuvMainEntry entry_;
     std::int32_t instance_;
     std::function<void(const HostMessage&)> onMessage_;
-    std::vector<std::uint64_t> context_;  // 8-byte aligned, as the host's allocator gives it
+    hostemu::HostContext host_;  // the block 16-byte aligned, as the host's allocator gives it
     std::int32_t contextSize_ = 0;
     bool contextInUse_ = false;
     std::vector<HostMessage> messages_;

@@ -6,12 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "rizuz/platform.hpp"
+#include "host_context.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/records.hpp"
 
 namespace nuvhost {
 
-using NuvMainEntry = rizuz::NuvResult(RIZUZ_STDCALL*)(rizuz::DriverRequest*);
+using NuvMainEntry = hostemu::NuvMainEntry;
 
 struct LoadedDriver {
     std::string path;

@@ -69,15 +69,16 @@ void Meaning(const Definition& trial, Report& report) {
                                std::to_string(rizuz::TypeSizeOf(memoryType)) + " byte(s) per element");
             const std::uint32_t size = rizuz::TypeSizeOf(memoryType);
             const bool bitBlock = block && l.bit >= 0 && l.bit != kUntouched && size == 2;
-            line("on card", Range(first, size * count) + " of the " + areaName + " area" +
-                                (bitBlock && area == 'S' ? " when read; " + Range(first, count / 8) + " when written" : ""));
+            line("on card",
+                 Range(first, size * count) + " of the " + areaName + " area" +
+                     (bitBlock && area == 'S' ? " when read; " + Range(first, count / 8) + " when written" : ""));
         }
     }
     if (l.bit >= 0 && l.bit != kUntouched) {
         const bool ignored = !diag && memoryType == rizuz::kBool;
         line("bit", std::to_string(l.bit) + (diag ? " of the diagnostic byte" : " of the element") +
-                        (block  ? (diag ? " (ignored: a D block reads whole bytes)"
-                                        : " (a bit block: written 16 values to a word, read as whole words)")
+                        (block     ? (diag ? " (ignored: a D block reads whole bytes)"
+                                           : " (a bit block: written 16 values to a word, read as whole words)")
                          : ignored ? ": ignored, a BOOL gate is the whole byte; its value is 1 when the byte is not 0"
                                    : ": a special digital gate, its value is 0 or 1"));
     } else {
@@ -114,7 +115,8 @@ Report Build(DriverHost& host, const ExplainRequest& request) {
     if (request.blockCount || request.gateType) {
         const bool block = request.blockCount.has_value();
         const Definition trial = Define(host, request.address, block, block ? *request.blockCount : *request.gateType);
-        const std::string with = block ? "a count of " + std::to_string(trial.gateTypeOrCount) : GateTypeLabel(trial.gateTypeOrCount);
+        const std::string with =
+            block ? "a count of " + std::to_string(trial.gateTypeOrCount) : GateTypeLabel(trial.gateTypeOrCount);
         report.check = std::string(block ? "BlockParse (4)" : "SingleParse (3)") + " with " + with + ": " +
                        std::to_string(trial.result) + " " + ResultName(trial.result);
         report.accepted = trial.Accepted();
@@ -149,7 +151,8 @@ Report Build(DriverHost& host, const ExplainRequest& request) {
                 return d.first.msgClass == m.msgClass && d.first.text == m.text;
             });
             if (it == distinct.end()) it = distinct.insert(distinct.end(), {m, {}});
-            if (it->second.empty() || it->second.back() != trial.gateTypeOrCount) it->second.push_back(trial.gateTypeOrCount);
+            if (it->second.empty() || it->second.back() != trial.gateTypeOrCount)
+                it->second.push_back(trial.gateTypeOrCount);
         }
         AddFindings(LintDefinition(host, trial, request.areaSize), report);
     }
@@ -183,7 +186,10 @@ void WriteText(const Report& report, std::ostream& out) {
 
 void WriteJson(const Report& report, std::ostream& out) {
     JsonWriter json(out);
-    json.BeginObject().String("address", report.address).Bool("accepted", report.accepted).String("check", report.check);
+    json.BeginObject()
+        .String("address", report.address)
+        .Bool("accepted", report.accepted)
+        .String("check", report.check);
     json.BeginArray("messages");
     for (const auto& s : report.said) {
         json.BeginObject().Number("class", s.message.msgClass).String("text", s.message.text);

@@ -11,11 +11,11 @@
 namespace nuvhost {
 
 struct Footprint {
-    char area = 0;            // 'S' (output), 'R' (input) or 'D' (a slave's diagnosis)
-    std::uint32_t first = 0;  // first byte
-    std::uint32_t size = 0;   // bytes a read takes
+    char area = 0;              // 'S' (output), 'R' (input) or 'D' (a slave's diagnosis)
+    std::uint32_t first = 0;    // first byte
+    std::uint32_t size = 0;     // bytes a read takes
     std::uint32_t written = 0;  // bytes a write puts back (from `first`); 0 for R and D gates
-    int bit = -1;             // the one bit a special digital gate changes, -1 for whole elements
+    int bit = -1;               // the one bit a special digital gate changes, -1 for whole elements
     std::uint32_t memoryType = 0;
     bool string = false;
 

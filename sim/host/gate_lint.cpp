@@ -117,7 +117,8 @@ struct Context {
     std::string GateTypes() const {
         std::vector<std::string> types;
         for (const HostGateType& type : kHostGateTypes) {
-            if (Define(host, definition.asTyped, false, type.code).Accepted()) types.push_back(GateTypeLabel(type.code));
+            if (Define(host, definition.asTyped, false, type.code).Accepted())
+                types.push_back(GateTypeLabel(type.code));
         }
         return types.empty() ? std::string() : "define it as " + Join(types, " or ");
     }
@@ -140,8 +141,9 @@ const RefusalRule kRefusalRules[] = {
      }},
     {"*Illegal definition of gate address string.*",
      [](const Context& c, Finding& f) {
-         f.text = "a short address has at most 8 characters; write offsets above 999 in the extended form "
-                  "(R1X1000, R6X12000B0F)";
+         f.text =
+             "a short address has at most 8 characters; write offsets above 999 in the extended form "
+             "(R1X1000, R6X12000B0F)";
          const std::string& t = c.parts.text;
          bool digits = t.size() > 2;
          for (std::size_t i = 2; i < t.size(); ++i) digits = digits && IsDigit(t[i]);
@@ -152,8 +154,9 @@ const RefusalRule kRefusalRules[] = {
      }},
     {"*Illegal definition for string gate*",
      [](const Context& c, Finding& f) {
-         f.text = "a short string address has exactly 7 characters: S or R, S, the offset in 16-bit words in 3 "
-                  "digits, the length in 2 (RS01012); or use the extended form RSX10L12";
+         f.text =
+             "a short string address has exactly 7 characters: S or R, S, the offset in 16-bit words in 3 "
+             "digits, the length in 2 (RS01012); or use the extended form RSX10L12";
          const std::string& t = c.parts.text;
          if (t.size() == 6) f.fix = c.Nearest({t.substr(0, 5) + "0" + t.substr(5)});
      }},
@@ -164,8 +167,9 @@ const RefusalRule kRefusalRules[] = {
              f.text = "after the X comes the offset in decimal digits (R1X1000)";
              return;
          }
-         f.text = "the third to fifth characters are the offset in three decimal digits (R3010); "
-                  "use the extended form for more (R3X1000)";
+         f.text =
+             "the third to fifth characters are the offset in three decimal digits (R3010); "
+             "use the extended form for more (R3X1000)";
          if (p.digitsEnd == p.text.size() && p.digitsEnd > 2) {
              f.fix = c.Nearest({p.text.substr(0, 2) + std::string(5 - p.digitsEnd, '0') + p.Digits()});
          }
@@ -196,13 +200,14 @@ const RefusalRule kRefusalRules[] = {
      }},
     {"*not in range 0-7!*",
      [](const Context& c, Finding& f) {
-         f.text = "an 8-bit element has bits 0 to 7; a higher bit lies in the next byte, or use a 16-bit memory type (6)";
+         f.text =
+             "an 8-bit element has bits 0 to 7; a higher bit lies in the next byte, or use a 16-bit memory type (6)";
          const std::size_t at = c.parts.BitAt();
          if (at == std::string::npos) return;
          unsigned bit = 0;
          for (std::size_t i = at; i < c.parts.text.size() && IsHexDigit(c.parts.text[i]); ++i) {
              bit = std::min(bit * 16 + static_cast<unsigned>(IsDigit(c.parts.text[i]) ? c.parts.text[i] - '0'
-                                                                                         : c.parts.text[i] - 'A' + 10),
+                                                                                      : c.parts.text[i] - 'A' + 10),
                             0xFFFFu);
          }
          if (bit > 15) return;
@@ -251,7 +256,11 @@ const RefusalRule kRefusalRules[] = {
          f.fix = c.Nearest({c.parts.text.substr(0, at) + c.parts.text.substr(std::min(at + 1, c.parts.text.size()))});
      }},
     {"*Illegal plc address of DIAG gate*",
-     [](const Context&, Finding& f) { f.text = "a D address is D, the slave address in 3 digits (0 to 255), the byte in 2 digits and an optional bit: D00310, D003107"; }},
+     [](const Context&, Finding& f) {
+         f.text =
+             "a D address is D, the slave address in 3 digits (0 to 255), the byte in 2 digits and an optional bit: "
+             "D00310, D003107";
+     }},
     {"*Illegal DIAG byte offset*",
      [](const Context&, Finding& f) { f.text = "the diagnostic byte of a D address is 2 digits, 0 to 99 (D00310)"; }},
     {"*Illegal bit number in DIAG gate*",
@@ -262,7 +271,8 @@ const RefusalRule kRefusalRules[] = {
      [](const Context& c, Finding& f) {
          f.text = MemoryTypeWords(c.parts.Type()) + " needs another host gate type than " +
                   GateTypeLabel(c.definition.gateTypeOrCount);
-         if (c.parts.At(0) == 'D') f.text = "a D gate needs another host gate type than " + GateTypeLabel(c.definition.gateTypeOrCount);
+         if (c.parts.At(0) == 'D')
+             f.text = "a D gate needs another host gate type than " + GateTypeLabel(c.definition.gateTypeOrCount);
          f.fix = c.GateTypes();
      }},
     {"*must be of Palvex string gate type!*",
@@ -337,8 +347,9 @@ void AcceptedFindings(DriverHost& host, const Definition& d, std::uint32_t areaS
     if (!parts.extended && !diag && !parts.String() && parts.text.size() > kShortBitPosition + 1) {
         const std::string read = parts.text.substr(0, kShortBitPosition + 1);
         Warn(findings,
-             "the driver ignores '" + parts.text.substr(kShortBitPosition + 1) + "' after the sixth character and reads " +
-                 read + (hasBit ? " (bit " + std::to_string(d.locator.bit) + ")" : ""),
+             "the driver ignores '" + parts.text.substr(kShortBitPosition + 1) +
+                 "' after the sixth character and reads " + read +
+                 (hasBit ? " (bit " + std::to_string(d.locator.bit) + ")" : ""),
              context.Nearest({read}).empty() ? std::string() : "write " + read + " if that is what you mean");
     }
     if (parts.extended && parts.String()) {
@@ -346,16 +357,16 @@ void AcceptedFindings(DriverHost& host, const Definition& d, std::uint32_t areaS
         while (end < parts.text.size() && IsDigit(parts.text[end])) ++end;
         if (end - parts.digitsEnd - 1 > 2) {
             Warn(findings,
-                 "only the first two digits of the length count: '" + parts.text.substr(parts.digitsEnd) + "' makes a " +
-                     std::to_string(f.size) + "-byte string (at most 80 are allowed)",
+                 "only the first two digits of the length count: '" + parts.text.substr(parts.digitsEnd) +
+                     "' makes a " + std::to_string(f.size) + "-byte string (at most 80 are allowed)",
                  "write " + parts.text.substr(0, parts.digitsEnd + 3) + " if that is what you mean");
         }
     }
     if (f.string && f.size == 0) Warn(findings, "the string has no length: its reads and writes move no characters");
     if (!diag && f.End() > areaSize) {
-        Warn(findings,
-             Range(f.first, f.size) + " lie beyond the " + std::to_string(areaSize) + "-byte " +
-                 (f.area == 'S' ? "output" : "input") + " area: the driver accepts the address, and the first read fails");
+        Warn(findings, Range(f.first, f.size) + " lie beyond the " + std::to_string(areaSize) + "-byte " +
+                           (f.area == 'S' ? "output" : "input") +
+                           " area: the driver accepts the address, and the first read fails");
     }
     if (!d.block && hasBit && f.memoryType == rizuz::kBool && !diag) {
         std::string fix;
@@ -372,17 +383,19 @@ void AcceptedFindings(DriverHost& host, const Definition& d, std::uint32_t areaS
     }
     if (d.block && hasBit && !diag) {
         if (rizuz::TypeSizeOf(f.memoryType) == 2) {
-            Warn(findings, "a bit block: read as " + std::to_string(d.gateTypeOrCount) +
-                               " whole 16-bit words, written as packed bits (16 to a word); its bit number plays no part" +
-                               (f.area == 'S' && d.gateTypeOrCount % 16 != 0
-                                    ? "; the driver refuses its writes, as the count is not a multiple of 16"
-                                    : ""));
+            Warn(findings,
+                 "a bit block: read as " + std::to_string(d.gateTypeOrCount) +
+                     " whole 16-bit words, written as packed bits (16 to a word); its bit number plays no part" +
+                     (f.area == 'S' && d.gateTypeOrCount % 16 != 0
+                          ? "; the driver refuses its writes, as the count is not a multiple of 16"
+                          : ""));
         } else {
             Warn(findings, "the bit number of a block of " + MemoryTypeWords(parts.Type()) +
                                " is ignored: the block reads and writes whole elements");
         }
     }
-    if (d.block && d.gateTypeOrCount <= 0) Warn(findings, "a block of " + std::to_string(d.gateTypeOrCount) + " elements moves nothing");
+    if (d.block && d.gateTypeOrCount <= 0)
+        Warn(findings, "a block of " + std::to_string(d.gateTypeOrCount) + " elements moves nothing");
 }
 
 }  // namespace

@@ -72,13 +72,20 @@ bool CsvHeader(std::string_view line, int (&columns)[4]) {
 
 std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line); }
 
-void ReadCsv(const std::vector<std::string_view>& lines, std::size_t headerAt, const int (&columns)[4], GateList& list) {
+void ReadCsv(const std::vector<std::string_view>& lines, std::size_t headerAt, const int (&columns)[4],
+             GateList& list) {
     for (std::size_t i = headerAt + 1; i < lines.size(); ++i) {
         const int line = static_cast<int>(i) + 1;
         if (Trim(lines[i]).empty()) continue;
         const auto fields = CsvFields(lines[i]);
-        const auto field = [&](int k) { return columns[k] >= 0 && static_cast<std::size_t>(columns[k]) < fields.size() ? fields[static_cast<std::size_t>(columns[k])] : std::string(); };
-        const auto error = [&](const std::string& text) { list.errors.push_back(Where(list.file, line) + ": error: " + text); };
+        const auto field = [&](int k) {
+            return columns[k] >= 0 && static_cast<std::size_t>(columns[k]) < fields.size()
+                       ? fields[static_cast<std::size_t>(columns[k])]
+                       : std::string();
+        };
+        const auto error = [&](const std::string& text) {
+            list.errors.push_back(Where(list.file, line) + ": error: " + text);
+        };
         GateRow row{line, field(0), field(1), false, 0};
         const std::string type = field(2), count = field(3);
         if (row.address.empty()) {
@@ -114,8 +121,12 @@ void ReadScenario(std::string_view text, GateList& list) {
     }
     for (const Step& step : scenario.steps) {
         std::visit(Overloaded{
-                       [&](const DefineGate& g) { list.rows.push_back({step.line, g.name, g.address, false, g.gateType}); },
-                       [&](const DefineBlock& b) { list.rows.push_back({step.line, b.name, b.address, true, b.count}); },
+                       [&](const DefineGate& g) {
+                           list.rows.push_back({step.line, g.name, g.address, false, g.gateType});
+                       },
+                       [&](const DefineBlock& b) {
+                           list.rows.push_back({step.line, b.name, b.address, true, b.count});
+                       },
                        [](const auto&) {},
                    },
                    step.action);

@@ -17,8 +17,8 @@
 #include "driver_host.hpp"
 #include "driver_loader.hpp"
 #include "explain.hpp"
-#include "live_card_check.hpp"
 #include "gate_list.hpp"
+#include "live_card_check.hpp"
 #include "names.hpp"
 #include "run_reports.hpp"
 #include "scenario_parser.hpp"
@@ -37,9 +37,7 @@ constexpr int kUsageError = 2;
 constexpr std::int32_t kDefaultInstance = 1;
 constexpr const char* kNuvhostVersion = RIZUZ_VERSION;
 
-std::string Count(std::size_t n, const char* thing) {
-    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
-}
+std::string Count(std::size_t n, const char* thing) { return std::to_string(n) + " " + thing + (n == 1 ? "" : "s"); }
 
 int UsageError(const std::string& message) {
     std::cout.flush();
@@ -93,7 +91,10 @@ bool CheckOptions(const CommandLine& line, std::string& error) {
     }
     if (!decodeOnly && line.arguments.size() != 1) {
         error = line.command + " takes one " +
-                (isRun ? "scenario" : isExplain ? "address" : isCheck ? "gate list" : "slave address") +
+                (isRun       ? "scenario"
+                 : isExplain ? "address"
+                 : isCheck   ? "gate list"
+                             : "slave address") +
                 (line.arguments.empty() ? "" : ", not " + std::to_string(line.arguments.size()) + " arguments");
         return false;
     }
@@ -157,7 +158,8 @@ void TraceCardCalls(bool on) {
     }
     PowerOnSoftCard();
     if (!on) return;
-    softcard::SetTraceHook([](const softcard::CallRecord& record) { std::cout << "    card> " << FormatCardCall(record) << "\n"; });
+    softcard::SetTraceHook(
+        [](const softcard::CallRecord& record) { std::cout << "    card> " << FormatCardCall(record) << "\n"; });
 }
 
 // The driver reads its init file byte for byte, as the host's driver does: a
@@ -169,7 +171,8 @@ std::string InitFileByteOrderMark(std::int32_t instance) {
     std::string first;
     if (!in || !std::getline(in, first) || !SkipByteOrderMark(first)) return {};
     if (!first.empty() && first.back() == '\r') first.pop_back();
-    return name + ":1: warning: the file starts with a UTF-8 byte-order mark: the driver reads it as part of the first line" +
+    return name +
+           ":1: warning: the file starts with a UTF-8 byte-order mark: the driver reads it as part of the first line" +
            (first.empty() ? std::string() : ", so '" + first + "' is skipped and that setting stays at its default") +
            "; save the file without a byte-order mark (ANSI or ASCII)";
 }
@@ -202,7 +205,8 @@ int Run(const CommandLine& line) {
     }
     if (line.dir) folder = *line.dir;
     // Named from where nuvhost was started, not from the init file folder it runs in.
-    const std::filesystem::path junitPath = line.junit ? std::filesystem::absolute(*line.junit) : std::filesystem::path();
+    const std::filesystem::path junitPath =
+        line.junit ? std::filesystem::absolute(*line.junit) : std::filesystem::path();
 
     const std::string name = file == "-" ? "stdin" : file;
     RunHeader header{name, "", 0, "", {}};
@@ -215,11 +219,13 @@ int Run(const CommandLine& line) {
     // A live card cannot be controlled: its card lines are refused before they are even parsed.
     if (!CardIsSimulated()) errors = RefuseCardLines(source, CardLibraryInUse().path);
     if (!errors.empty() || !ParseScenario(source, name, scenario, errors)) {
-        for (const SyntaxError& e : errors) std::cerr << name << ":" << e.line << ": syntax error: " << e.message << "\n";
+        for (const SyntaxError& e : errors)
+            std::cerr << name << ":" << e.line << ": syntax error: " << e.message << "\n";
         std::cerr << name << ": " << errors.size() << " syntax error(s); nothing was run\n";
         return kUsageError;
     }
-    if (std::none_of(scenario.steps.begin(), scenario.steps.end(), [](const Step& s) { return !IsCardAction(s.action); })) {
+    if (std::none_of(scenario.steps.begin(), scenario.steps.end(),
+                     [](const Step& s) { return !IsCardAction(s.action); })) {
         std::cerr << name << ": no request to the driver in it; nothing was run, nothing was checked\n";
         return kUsageError;
     }
@@ -239,7 +245,8 @@ int Run(const CommandLine& line) {
     out << "nuvhost: driver " << driver->path << ", " << CardLibraryLabel() << ", instance " << instance
         << ", init file folder " << header.initFolder << "\n";
     for (const std::string& note : header.notes) out << note << "\n";
-    DriverHost host(driver->entry, instance, [&out](const HostMessage& m) { out << "    " << FormatMessage(m) << "\n"; });
+    DriverHost host(driver->entry, instance,
+                    [&out](const HostMessage& m) { out << "    " << FormatMessage(m) << "\n"; });
     TraceCardCalls(line.trace);
     const RunSummary summary = RunScenario(scenario, host, out);
 
@@ -274,7 +281,8 @@ int ExplainCommand(const CommandLine& line) {
     ExplainRequest request{line.arguments[0], std::nullopt, line.block, AreaSize(line), line.format == "json"};
     if (line.type) {
         request.gateType = GateTypeByName(*line.type);
-        if (!request.gateType) return UsageError("'" + *line.type + "' is not a host gate type: " + GateTypeNames() + ", or a code");
+        if (!request.gateType)
+            return UsageError("'" + *line.type + "' is not a host gate type: " + GateTypeNames() + ", or a code");
     }
     std::string error;
     if (!BindCardLibrary(line.card.value_or(""), error)) return SetupError(error);
@@ -322,10 +330,10 @@ int VersionCommand(const CommandLine& line) {
     DriverHost host(driver->entry, kDefaultInstance, nullptr);
     PowerOnSoftCard();
     rizuz::DriverInfo info{};
-    host.Call(14, &info);
+    host.Call(rizuz::kDriverInfo, &info);
     host.AllocateContext(info.contextSize);
     rizuz::InitParams params{};
-    host.Call(1, &params);
+    host.Call(rizuz::kInitNuv, &params);
     std::string stamp = "(no build stamp logged)";
     for (const HostMessage& m : host.Messages()) {
         if (m.text.find("version compiled on") != std::string::npos) stamp = m.text;
@@ -338,14 +346,16 @@ int DiagCommand(const CommandLine& line) {
     if (line.bytes) return DecodeBytes(*line.bytes, std::cout, std::cerr);
     const auto slave = ParseInteger(line.arguments[0]);
     if (!slave) return UsageError("the slave address is a number 0 to 125, not '" + line.arguments[0] + "'");
-    if (const std::string why = CheckSlaveAddress(*slave); !why.empty()) return UsageError("slave " + line.arguments[0] + ": " + why);
+    if (const std::string why = CheckSlaveAddress(*slave); !why.empty())
+        return UsageError("slave " + line.arguments[0] + ": " + why);
     std::string error;
     if (!BindCardLibrary(line.card.value_or(""), error)) return SetupError(error);
     const auto driver = Load(line, error);
     if (!driver) return SetupError(error);
     if (line.dir && !EnterFolder(*line.dir, error)) return SetupError(error);
     std::cout << "nuvhost: driver " << driver->path << ", " << CardLibraryLabel() << "\n";
-    if (const std::string bom = InitFileByteOrderMark(line.instance.value_or(kDefaultInstance)); !bom.empty()) std::cout << bom << "\n";
+    if (const std::string bom = InitFileByteOrderMark(line.instance.value_or(kDefaultInstance)); !bom.empty())
+        std::cout << bom << "\n";
     // With --trace the driver's messages print as they come, between the card calls.
     DriverHost host(driver->entry, line.instance.value_or(kDefaultInstance),
                     line.trace ? std::function<void(const HostMessage&)>(

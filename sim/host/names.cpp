@@ -43,8 +43,8 @@ const char* MemoryTypeName(std::uint32_t memoryType) {
 
 const char* FunctionName(std::uint32_t function) {
     static constexpr const char* kNames[] = {
-        "no handler", "InitNuv",    "CheckComm",     "SingleParse", "BlockParse", "SingleRead", "BlockRead",
-        "SingleWrite", "no handler", "no handler",   "BlockWrite",  "EndNuv",     "no handler", "no handler",
+        "no handler",    "InitNuv",    "CheckComm",  "SingleParse", "BlockParse", "SingleRead", "BlockRead",
+        "SingleWrite",   "no handler", "no handler", "BlockWrite",  "EndNuv",     "no handler", "no handler",
         "GetDriverInfo", "no handler", "no handler", "RawRead",     "RawWrite",
     };
     return function > 0 && function < std::size(kNames) ? kNames[function] : "no such function";

@@ -8,9 +8,9 @@ namespace nuvhost {
 namespace {
 
 constexpr std::uint32_t kBytesPerRow = 32;
-constexpr int kCell = 26;       // px per byte
-constexpr int kLane = 18;       // px per gate bar
-constexpr int kMargin = 60;     // px left of the first byte, for the row's first byte number
+constexpr int kCell = 26;    // px per byte
+constexpr int kLane = 18;    // px per gate bar
+constexpr int kMargin = 60;  // px left of the first byte, for the row's first byte number
 constexpr std::uint32_t kMaxDrawnBytes = 65536;
 
 std::string Bytes(const Footprint& f) {
@@ -57,7 +57,8 @@ void WriteMapTable(const std::vector<MapEntry>& entries, std::uint32_t areaSize,
         char letter;
         const char* name;
     };
-    for (const Area area : {Area{'R', "input area (R gates)"}, Area{'S', "output area (S gates)"}, Area{'D', "diagnostic data (D gates)"}}) {
+    for (const Area area : {Area{'R', "input area (R gates)"}, Area{'S', "output area (S gates)"},
+                            Area{'D', "diagnostic data (D gates)"}}) {
         const auto in = InArea(entries, area.letter);
         if (in.empty()) continue;
         std::size_t nameWidth = 4, addressWidth = 7;
@@ -67,14 +68,16 @@ void WriteMapTable(const std::vector<MapEntry>& entries, std::uint32_t areaSize,
         }
         std::uint32_t used = 0, lastEnd = 0;
         for (const MapEntry* e : in) {
-            used += e->footprint.first >= lastEnd ? e->footprint.size
-                                                  : e->footprint.End() > lastEnd ? e->footprint.End() - lastEnd : 0;
+            used += e->footprint.first >= lastEnd  ? e->footprint.size
+                    : e->footprint.End() > lastEnd ? e->footprint.End() - lastEnd
+                                                   : 0;
             lastEnd = std::max(lastEnd, e->footprint.End());
         }
         out << area.name;
         if (area.letter != 'D') out << ", " << used << " of " << areaSize << " bytes used";
         out << ":\n";
-        out << "  " << Pad("bytes", 11) << Pad("bit", 3) << Pad("gate", nameWidth) << Pad("address", addressWidth) << "line\n";
+        out << "  " << Pad("bytes", 11) << Pad("bit", 3) << Pad("gate", nameWidth) << Pad("address", addressWidth)
+            << "line\n";
         for (const MapEntry* e : in) {
             const Footprint& f = e->footprint;
             const std::string slave = area.letter == 'D' ? e->address.substr(1, 3) : "";
@@ -87,7 +90,8 @@ void WriteMapTable(const std::vector<MapEntry>& entries, std::uint32_t areaSize,
     }
 }
 
-void WriteMapSvg(const std::vector<MapEntry>& entries, std::uint32_t areaSize, const std::string& title, std::ostream& out) {
+void WriteMapSvg(const std::vector<MapEntry>& entries, std::uint32_t areaSize, const std::string& title,
+                 std::ostream& out) {
     struct Block {
         const char* heading;
         char area;
@@ -132,8 +136,9 @@ void WriteMapSvg(const std::vector<MapEntry>& entries, std::uint32_t areaSize, c
             });
             if (!touched) {
                 if (row == 0 || rowTop[row - 1] >= 0) {
-                    std::snprintf(buffer, sizeof buffer, "<text x=\"%d\" y=\"%d\" class=\"offset\">(free from byte %u)</text>\n",
-                                  kMargin, top + 12, from);
+                    std::snprintf(buffer, sizeof buffer,
+                                  "<text x=\"%d\" y=\"%d\" class=\"offset\">(free from byte %u)</text>\n", kMargin,
+                                  top + 12, from);
                     body += buffer;
                     top += 18;
                 }
@@ -146,9 +151,14 @@ void WriteMapSvg(const std::vector<MapEntry>& entries, std::uint32_t areaSize, c
                 const std::uint32_t at = from + b;
                 int users = 0;
                 for (const MapEntry* e : in) users += e->footprint.first <= at && at < e->footprint.End();
-                std::snprintf(buffer, sizeof buffer,
-                              "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"18\" class=\"%s\"><title>byte %u</title></rect>\n",
-                              kMargin + static_cast<int>(b) * kCell, top, kCell, users > 1 ? "shared" : users ? "used" : "free", at);
+                std::snprintf(
+                    buffer, sizeof buffer,
+                    "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"18\" class=\"%s\"><title>byte %u</title></rect>\n",
+                    kMargin + static_cast<int>(b) * kCell, top, kCell,
+                    users > 1 ? "shared"
+                    : users   ? "used"
+                              : "free",
+                    at);
                 body += buffer;
             }
             top += rowHeight;
@@ -163,11 +173,12 @@ void WriteMapSvg(const std::vector<MapEntry>& entries, std::uint32_t areaSize, c
                 const int width = static_cast<int>(rowEnd - at) * kCell - 2;
                 const int barTop = rowTop[row] + 20 + static_cast<int>(lanes[k]) * kLane;
                 const std::string label = Escape(in[k]->name) + (f.bit >= 0 ? " b" + std::to_string(f.bit) : "");
-                std::snprintf(buffer, sizeof buffer,
-                              "<g><title>%s %s, line %d, bytes %s</title><rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" "
-                              "rx=\"3\" fill=\"%s\" class=\"gate\"/><text x=\"%d\" y=\"%d\" class=\"label\">%s</text></g>\n",
-                              Escape(in[k]->name).c_str(), Escape(in[k]->address).c_str(), in[k]->line, Bytes(f).c_str(),
-                              x + 1, barTop, std::max(width, 4), kLane - 3, block.fill, x + 4, barTop + 11, label.c_str());
+                std::snprintf(
+                    buffer, sizeof buffer,
+                    "<g><title>%s %s, line %d, bytes %s</title><rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" "
+                    "rx=\"3\" fill=\"%s\" class=\"gate\"/><text x=\"%d\" y=\"%d\" class=\"label\">%s</text></g>\n",
+                    Escape(in[k]->name).c_str(), Escape(in[k]->address).c_str(), in[k]->line, Bytes(f).c_str(), x + 1,
+                    barTop, std::max(width, 4), kLane - 3, block.fill, x + 4, barTop + 11, label.c_str());
                 body += buffer;
                 at = rowEnd;
             }

@@ -22,6 +22,7 @@ struct MapEntry {
 void WriteMapTable(const std::vector<MapEntry>& entries, std::uint32_t areaSize, std::ostream& out);
 
 // Both areas as rows of byte cells, each gate a labelled bar; bytes two gates share are marked.
-void WriteMapSvg(const std::vector<MapEntry>& entries, std::uint32_t areaSize, const std::string& title, std::ostream& out);
+void WriteMapSvg(const std::vector<MapEntry>& entries, std::uint32_t areaSize, const std::string& title,
+                 std::ostream& out);
 
 }  // namespace nuvhost

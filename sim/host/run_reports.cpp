@@ -39,7 +39,10 @@ int NotMet(const RunSummary& summary) {
 
 void WriteRunJson(const RunHeader& header, const RunSummary& summary, std::ostream& out) {
     JsonWriter json(out);
-    json.BeginObject().String("file", header.file).String("driver", header.driver).Number("instance", header.instance)
+    json.BeginObject()
+        .String("file", header.file)
+        .String("driver", header.driver)
+        .Number("instance", header.instance)
         .String("initFolder", header.initFolder);
     json.BeginArray("notes");
     for (const std::string& note : header.notes) json.String("", note);
@@ -48,11 +51,14 @@ void WriteRunJson(const RunHeader& header, const RunSummary& summary, std::ostre
         const StepRecord& step = summary.steps[index];
         json.BeginObject().Number("line", step.line).String("source", step.source).Bool("request", step.request);
         if (step.sent) {
-            json.Number("function", step.function).String("functionName", FunctionName(step.function))
-                .Number("result", step.result).String("resultName", ResultName(step.result));
+            json.Number("function", step.function)
+                .String("functionName", FunctionName(step.function))
+                .Number("result", step.result)
+                .String("resultName", ResultName(step.result));
         }
         json.String("detail", step.detail).BeginArray("messages");
-        for (const HostMessage& m : step.messages) json.BeginObject().Number("class", m.msgClass).String("text", m.text).EndObject();
+        for (const HostMessage& m : step.messages)
+            json.BeginObject().Number("class", m.msgClass).String("text", m.text).EndObject();
         json.EndArray();
         json.BeginArray("expectations");
         for (const CheckRecord& c : summary.checks) {
@@ -63,28 +69,33 @@ void WriteRunJson(const RunHeader& header, const RunSummary& summary, std::ostre
         }
         json.EndArray().EndObject();
     }
-    json.EndArray().BeginObject("summary").Number("requests", summary.requests)
-        .Number("expectations", summary.expectations).Number("notMet", NotMet(summary))
-        .Bool("allMet", NotMet(summary) == 0).EndObject();
+    json.EndArray()
+        .BeginObject("summary")
+        .Number("requests", summary.requests)
+        .Number("expectations", summary.expectations)
+        .Number("notMet", NotMet(summary))
+        .Bool("allMet", NotMet(summary) == 0)
+        .EndObject();
     json.EndObject().Finish();
 }
 
 void WriteJUnit(const RunHeader& header, const RunSummary& summary, std::ostream& out) {
     const std::string suite = XmlEscape(header.file);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out << "<testsuites name=\"nuvhost\" tests=\"" << summary.checks.size() << "\" failures=\"" << NotMet(summary) << "\">\n";
-    out << "  <testsuite name=\"" << suite << "\" tests=\"" << summary.checks.size() << "\" failures=\"" << NotMet(summary)
-        << "\" errors=\"0\" skipped=\"0\">\n";
+    out << "<testsuites name=\"nuvhost\" tests=\"" << summary.checks.size() << "\" failures=\"" << NotMet(summary)
+        << "\">\n";
+    out << "  <testsuite name=\"" << suite << "\" tests=\"" << summary.checks.size() << "\" failures=\""
+        << NotMet(summary) << "\" errors=\"0\" skipped=\"0\">\n";
     out << "    <properties><property name=\"driver\" value=\"" << XmlEscape(header.driver) << "\"/>"
         << "<property name=\"instance\" value=\"" << header.instance << "\"/></properties>\n";
     for (const CheckRecord& c : summary.checks) {
-        out << "    <testcase classname=\"" << suite << "\" name=\"" << XmlEscape(header.file + ":" + std::to_string(c.line) + ": " + c.expectation)
-            << "\"";
+        out << "    <testcase classname=\"" << suite << "\" name=\""
+            << XmlEscape(header.file + ":" + std::to_string(c.line) + ": " + c.expectation) << "\"";
         if (c.failure.empty()) {
             out << "/>\n";
         } else {
-            out << ">\n      <failure message=\"" << XmlEscape(c.failure) << "\" type=\"expectation\">" << XmlEscape(c.failure)
-                << "</failure>\n    </testcase>\n";
+            out << ">\n      <failure message=\"" << XmlEscape(c.failure) << "\" type=\"expectation\">"
+                << XmlEscape(c.failure) << "</failure>\n    </testcase>\n";
         }
     }
     out << "  </testsuite>\n</testsuites>\n";

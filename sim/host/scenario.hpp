@@ -15,37 +15,45 @@
 namespace nuvhost {
 
 // --- requests to the driver ------------------------------------------------
-struct InfoRequest {};                                  // function 14
-struct InitRequest { std::uint32_t timeoutTicks = 0; }; // function 1
-struct DefineGate {                                     // function 3
+struct InfoRequest {};  // function 14
+struct InitRequest {
+    std::uint32_t timeoutTicks = 0;
+};                   // function 1
+struct DefineGate {  // function 3
     std::string name;
     std::string address;
     std::int32_t gateType;
 };
-struct DefineBlock {                                    // function 4
+struct DefineBlock {  // function 4
     std::string name;
     std::string address;
     std::int32_t count;
 };
-struct ReadRequest { std::string name; };               // function 5 or 6
-struct WriteRequest {                                   // function 7 or 10
+struct ReadRequest {
+    std::string name;
+};                     // function 5 or 6
+struct WriteRequest {  // function 7 or 10
     std::string name;
     Value value;
 };
-struct RawReadRequest {                                 // function 17
+struct RawReadRequest {  // function 17
     bool input;
     std::uint32_t offset;
     std::uint32_t count;
 };
-struct RawWriteRequest {                                // function 18
+struct RawWriteRequest {  // function 18
     bool input;
     std::uint32_t offset;
     std::vector<std::uint8_t> bytes;
 };
-struct CheckRequest {};                                 // function 2
-struct ShutdownRequest {};                              // function 11
-struct AnyFunction { std::uint32_t function; };         // any number, for the empty slots
-struct DiagRequest { unsigned slave; };                 // functions 4 and 6 on the slave's D block, decoded
+struct CheckRequest {};     // function 2
+struct ShutdownRequest {};  // function 11
+struct AnyFunction {
+    std::uint32_t function;
+};  // any number, for the empty slots
+struct DiagRequest {
+    unsigned slave;
+};  // functions 4 and 6 on the slave's D block, decoded
 
 // --- soft card control ------------------------------------------------------
 struct CardPut {
@@ -53,8 +61,12 @@ struct CardPut {
     std::uint32_t offset;
     std::vector<std::uint8_t> bytes;
 };
-struct CardLoopback { bool on; };
-struct CardComm { softcard::CommBit mode; };
+struct CardLoopback {
+    bool on;
+};
+struct CardComm {
+    softcard::CommBit mode;
+};
 struct CardFail {
     softcard::Call call;
     std::int16_t code;
@@ -111,7 +123,7 @@ struct Step {
     int line;
     std::string source;  // the request as written
     Action action;
-    ValueShape shape;    // of the value a read, write or info shows
+    ValueShape shape;  // of the value a read, write or info shows
     std::vector<Expectation> expectations;
 };
 

@@ -9,26 +9,24 @@
 #include "diag_command.hpp"
 #include "diag_read_check.hpp"
 #include "gate_footprint.hpp"
-#include "rizuz/memory_type.hpp"
+#include "host_gate.hpp"
 #include "names.hpp"
 #include "overloaded.hpp"
+#include "request_format.hpp"
+#include "rizuz/memory_type.hpp"
 #include "text.hpp"
 
 namespace nuvhost {
 
 namespace {
 
-constexpr std::int32_t kInputSelector = 'I';   // raw transfers: 'I' selects the input area
-constexpr std::int32_t kOutputSelector = 'O';  // any other value the output area
-constexpr std::size_t kBannerLimit = 1024;
+using hostemu::kInputSelector;   // raw transfers: 'I' selects the input area
+using hostemu::kOutputSelector;  // any other value the output area
 
-// A gate or block as the host keeps it: its address text (which the driver
-// upper-cases in place), the locator the definition returned, and its value.
-struct HostGate {
-    bool block = false;
-    std::vector<char> address;
-    std::int32_t count = 1;
-    rizuz::GateLocator locator{};
+// A gate or block as the host keeps it (its address text, which the driver
+// upper-cases in place, the locator the definition returned), and what the
+// scenario knows of it.
+struct HostGate : hostemu::HostGate {
     bool accepted = false;
     int definedAt = 0;
     ValueShape readShape;
@@ -36,17 +34,8 @@ struct HostGate {
     std::vector<std::uint8_t> value;
 };
 
-std::vector<char> AddressBuffer(const std::string& address) {
-    std::vector<char> buffer(address.begin(), address.end());
-    buffer.resize(address.size() + 16, '\0');  // the driver may look a little past the end of a short address
-    return buffer;
-}
-
-std::string LocatorText(const rizuz::GateLocator& l) {
-    return "locator slave " + std::to_string(l.slave) + ", typeWord " + Hex(static_cast<std::uint32_t>(l.typeWord), 8) +
-           ", offset " + std::to_string(l.offset) + ", bit " + std::to_string(l.bit) + ", width " +
-           std::to_string(l.width);
-}
+// The driver may look a little past the end of a short address.
+constexpr std::size_t kAddressSlack = 16;
 
 // What one request did, for the expectations to look at.
 struct Outcome {
@@ -109,9 +98,7 @@ private:
 
     // Prints the result line of a request; `detail` is its decoded value or locator.
     void Report(std::uint32_t function, std::int32_t result, const std::string& detail) {
-        out_ << "  => " << FunctionName(function) << " (" << function << "): " << result << " " << ResultName(result);
-        if (!detail.empty()) out_ << "; " << detail;
-        out_ << "\n";
+        out_ << ResultLine(function, result, detail) << "\n";
         StepRecord& record = summary_.steps.back();
         record.function = function;
         record.result = result;
@@ -126,10 +113,11 @@ private:
 
     Outcome Send(const InfoRequest&, const Step&) {
         rizuz::DriverInfo info{};
-        const std::int32_t result = host_.Call(14, &info);
-        Outcome outcome = Finish(14, result, "");
+        const std::int32_t result = host_.Call(rizuz::kDriverInfo, &info);
+        Outcome outcome = Finish(rizuz::kDriverInfo, result, "");
         if (result != 0) return outcome;
-        const std::string name = info.shortName != nullptr ? std::string(info.shortName, strnlen(info.shortName, 256)) : "";
+        const std::string name =
+            info.shortName != nullptr ? std::string(info.shortName, strnlen(info.shortName, 256)) : "";
         out_ << "     short name " << Quote(name) << ", context " << info.contextSize << " bytes, words " << info.word0
              << " " << info.word16 << " " << info.word28 << "\n";
         if (info.banner != nullptr) {
@@ -146,28 +134,20 @@ private:
     Outcome Send(const InitRequest& init, const Step&) {
         rizuz::InitParams params{};
         params.timeoutTicks = init.timeoutTicks;
-        return Finish(1, host_.Call(1, &params), "");
+        return Finish(rizuz::kInitNuv, host_.Call(rizuz::kInitNuv, &params), "");
     }
 
     Outcome Define(const std::string& name, bool block, const std::string& address, std::int32_t gateTypeOrCount,
                    const Step& step) {
         HostGate gate;
-        gate.block = block;
-        gate.address = AddressBuffer(address);
-        gate.count = block ? gateTypeOrCount : 1;
+        static_cast<hostemu::HostGate&>(gate) = hostemu::MakeGate(address, block, gateTypeOrCount, kAddressSlack);
         gate.definedAt = step.line;
         gate.readShape = block ? ShapeOfBlock(address, gateTypeOrCount, Direction::Read) : ShapeOfGate(gateTypeOrCount);
         gate.writeShape = block ? ShapeOfBlock(address, gateTypeOrCount, Direction::Write) : gate.readShape;
         gate.value.assign(std::max(BufferSize(gate.readShape), BufferSize(gate.writeShape)), 0);
 
-        rizuz::GateDefinition definition{};
-        definition.address = gate.address.data();
-        if (block) {
-            definition.blockCount = gateTypeOrCount;
-        } else {
-            definition.gateType = gateTypeOrCount;
-        }
-        const std::uint32_t function = block ? 4 : 3;
+        rizuz::GateDefinition definition = hostemu::DefinitionFor(gate, block ? 0 : gateTypeOrCount);
+        const std::uint32_t function = hostemu::DefineFunction(gate);
         const std::int32_t result = host_.Call(function, &definition);
         gate.locator = definition.locator;
         gate.accepted = result == 0;
@@ -200,18 +180,11 @@ private:
         return io;
     }
 
-    std::string ValueText(const ValueShape& shape, const Value& value, std::span<const std::uint8_t> buffer) {
-        std::string text = "value " + Show(shape, value);
-        const std::string raw = ShowBuffer(shape, buffer);
-        if (!raw.empty()) text += " (" + raw + ")";
-        return text;
-    }
-
     Outcome Send(const ReadRequest& read, const Step& step) {
         HostGate* gate = Usable(read.name, step.line);
         if (gate == nullptr) return {};
         rizuz::GateIo io = GateIoOf(*gate);
-        const std::uint32_t function = gate->block ? 6 : 5;
+        const std::uint32_t function = gate->block ? rizuz::kBlockRead : rizuz::kSingleRead;
         const std::int32_t result = host_.Call(function, &io);
         Outcome outcome{true, result, Decode(gate->readShape, gate->value), true, gate};
         std::string detail = result == 0 ? ValueText(gate->readShape, outcome.value, gate->value)
@@ -227,13 +200,15 @@ private:
         if (gate == nullptr) return {};
         Encode(gate->writeShape, write.value, gate->value);
         rizuz::GateIo io = GateIoOf(*gate);
-        const std::uint32_t function = gate->block ? 10 : 7;
+        const std::uint32_t function = gate->block ? rizuz::kBlockWrite : rizuz::kSingleWrite;
         const std::int32_t result = host_.Call(function, &io);
         Outcome outcome{true, result, Decode(gate->writeShape, gate->value), true};
         std::string detail = (result == 0 ? "wrote " : "tried ") + Show(gate->writeShape, write.value);
-        if (!Matches(write.value, outcome.value, 0)) detail += ", the host's value is now " + Show(gate->writeShape, outcome.value);
+        if (!Matches(write.value, outcome.value, 0))
+            detail += ", the host's value is now " + Show(gate->writeShape, outcome.value);
         // The driver refuses writes to inputs without a word: say why.
-        if (result == 1 && rizuz::AreaOf(gate->locator.typeWord) == 'R' && gate->locator.typeWord != rizuz::kDiagTypeWord) {
+        if (result == 1 && rizuz::AreaOf(gate->locator.typeWord) == 'R' &&
+            gate->locator.typeWord != rizuz::kDiagTypeWord) {
             detail += "; an R gate is an input (the receive area), which the host only reads";
         }
         Report(function, result, detail);
@@ -248,7 +223,7 @@ private:
         io.locator.offset = static_cast<std::int32_t>(raw.offset);
         io.count = static_cast<std::int32_t>(raw.count);
         io.value = buffer.data();
-        const std::int32_t result = host_.Call(17, &io);
+        const std::int32_t result = host_.Call(rizuz::kRawRead, &io);
         Outcome outcome{true, result, Decode(step.shape, buffer), true};
         Report(17, result, result == 0 ? "bytes " + Show(step.shape, outcome.value) : "");
         return outcome;
@@ -263,13 +238,19 @@ private:
         io.locator.offset = static_cast<std::int32_t>(raw.offset);
         io.count = static_cast<std::int32_t>(raw.bytes.size());
         io.value = buffer.data();
-        const std::int32_t result = host_.Call(18, &io);
-        return Finish(18, result, result == 1 && raw.input ? "the raw selector 'I' is the input area, which the driver does not write" : "");
+        const std::int32_t result = host_.Call(rizuz::kRawWrite, &io);
+        return Finish(
+            rizuz::kRawWrite, result,
+            result == 1 && raw.input ? "the raw selector 'I' is the input area, which the driver does not write" : "");
     }
 
     // Functions 2 and 11 do not look at their record; the host passes one all the same.
-    Outcome Send(const CheckRequest&, const Step&) { return Finish(2, host_.Call(2, spare_), ""); }
-    Outcome Send(const ShutdownRequest&, const Step&) { return Finish(11, host_.Call(11, spare_), ""); }
+    Outcome Send(const CheckRequest&, const Step&) {
+        return Finish(rizuz::kCheckComm, host_.Call(rizuz::kCheckComm, spare_), "");
+    }
+    Outcome Send(const ShutdownRequest&, const Step&) {
+        return Finish(rizuz::kEndNuv, host_.Call(rizuz::kEndNuv, spare_), "");
+    }
     Outcome Send(const AnyFunction& any, const Step&) {
         std::memset(spare_, 0, sizeof spare_);
         return Finish(any.function, host_.Call(any.function, spare_), "");
@@ -303,26 +284,27 @@ private:
                                             ResultName(outcome.result) + ")");
                     }
                     break;
-                case Expectation::Kind::AnyResult:
-                    resultExpected = true;
-                    break;
+                case Expectation::Kind::AnyResult: resultExpected = true; break;
                 case Expectation::Kind::Value:
                     if (!Matches(e.value, outcome.value, e.tolerance)) {
                         const std::string hint = outcome.read != nullptr ? OtherSetting(*outcome.read, e) : "";
-                        Failure(e.line, what + "the value is " + Show(step.shape, outcome.value) + (hint.empty() ? "" : "; " + hint));
+                        Failure(e.line, what + "the value is " + Show(step.shape, outcome.value) +
+                                            (hint.empty() ? "" : "; " + hint));
                     }
                     break;
                 case Expectation::Kind::Log: {
                     const auto matches = [&](const HostMessage& m) {
-                        return m.msgClass == e.msgClass && (e.pattern ? WildcardMatch(e.text, m.text) : m.text == e.text);
+                        return m.msgClass == e.msgClass &&
+                               (e.pattern ? WildcardMatch(e.text, m.text) : m.text == e.text);
                     };
                     std::size_t at = logCursor;
                     while (at < messages.size() && !matches(messages[at])) ++at;
                     if (at < messages.size()) {
                         logCursor = at + 1;
                     } else {
-                        Failure(e.line, what + (logCursor == 0 ? "no such message was logged"
-                                                               : "no such message was logged after the one expected before"));
+                        Failure(e.line,
+                                what + (logCursor == 0 ? "no such message was logged"
+                                                       : "no such message was logged after the one expected before"));
                     }
                     break;
                 }
@@ -338,7 +320,8 @@ private:
                     break;
                 }
             }
-            RecordCheck(e.line, "expect " + e.source, summary_.failures.size() > failuresBefore ? summary_.failures.back() : "");
+            RecordCheck(e.line, "expect " + e.source,
+                        summary_.failures.size() > failuresBefore ? summary_.failures.back() : "");
         }
         if (outcome.sent && !resultExpected) ++summary_.expectations;
         if (outcome.sent && !resultExpected && outcome.result != 0) {
@@ -375,45 +358,10 @@ private:
     RunSummary summary_;
     std::map<std::string, HostGate> gates_;
     alignas(8) unsigned char spare_[256] = {};  // the record of requests that take none
-    char noAddress_[1] = {};                     // raw transfers carry no address
+    char noAddress_[1] = {};                    // raw transfers carry no address
 };
 
 }  // namespace
-
-std::string FormatMessage(const HostMessage& message) {
-    char cls[16];
-    std::snprintf(cls, sizeof cls, "[%2d] ", message.msgClass);
-    return cls + message.text;
-}
-
-std::vector<std::string> BannerLines(const char* banner) {
-    std::vector<std::string> lines(1);
-    for (std::size_t i = 0; i < kBannerLimit && banner[i] != '\0'; ++i) {
-        const auto c = static_cast<unsigned char>(banner[i]);
-        switch (c) {
-            case '\r': break;
-            case '\n': lines.emplace_back(); break;
-            case 0xDA: lines.back() += "\u250C"; break;
-            case 0xBF: lines.back() += "\u2510"; break;
-            case 0xC0: lines.back() += "\u2514"; break;
-            case 0xD9: lines.back() += "\u2518"; break;
-            case 0xC4: lines.back() += "\u2500"; break;
-            case 0xB3: lines.back() += "\u2502"; break;
-            default:
-                if (c >= 0x20 && c < 0x7F) {
-                    lines.back() += static_cast<char>(c);
-                } else {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(c));
-                    lines.back() += escape;
-                }
-        }
-    }
-    // Drop the empty lines the banner's CR LF pairs leave at its ends.
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    if (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
-    return lines;
-}
 
 RunSummary RunScenario(const Scenario& scenario, DriverHost& host, std::ostream& out) {
     return Runner(scenario, host, out).Run();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver_host.hpp"
+#include "request_format.hpp"  // the lines it prints
 #include "scenario.hpp"
 
 namespace nuvhost {
@@ -27,7 +28,7 @@ struct StepRecord {
     std::uint32_t function = 0;
     std::int32_t result = 0;
     bool sent = false;
-    std::string detail;    // value, locator or what the card did
+    std::string detail;  // value, locator or what the card did
     std::vector<HostMessage> messages;
 };
 
@@ -41,11 +42,5 @@ struct RunSummary {
 
 // Output goes to `out` as the scenario runs.
 RunSummary RunScenario(const Scenario& scenario, DriverHost& host, std::ostream& out);
-
-// "[32] text": how nuvhost prints a driver message.
-std::string FormatMessage(const HostMessage& message);
-
-// The banner of function 14 (code page 437 box characters) as UTF-8 lines.
-std::vector<std::string> BannerLines(const char* banner);
 
 }  // namespace nuvhost

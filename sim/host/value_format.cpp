@@ -191,7 +191,8 @@ ValueShape ShapeOfBytes(std::size_t count) { return {Format::Bytes, Element::Non
 std::size_t BufferSize(const ValueShape& shape) {
     std::size_t bytes = 4;
     if (shape.format == Format::Block) {
-        bytes = shape.element == Element::Bit ? 2 * ((shape.count + 15) / 16) : InfoOf(shape.element).size * shape.count;
+        bytes =
+            shape.element == Element::Bit ? 2 * ((shape.count + 15) / 16) : InfoOf(shape.element).size * shape.count;
     } else if (shape.format == Format::Bytes) {
         bytes = shape.count;
     }
@@ -247,7 +248,8 @@ bool ParseValue(const ValueShape& shape, std::span<const Token> tokens, Value& v
         }
         default:
             if (tokens.size() != 1) {
-                error = tokens.empty() ? "a value is missing" : "one value expected, found " + std::to_string(tokens.size());
+                error = tokens.empty() ? "a value is missing"
+                                       : "one value expected, found " + std::to_string(tokens.size());
                 return false;
             }
             const auto number =
@@ -271,7 +273,8 @@ void Encode(const ValueShape& shape, const Value& value, std::span<std::uint8_t>
             if (shape.element == Element::Bit) {
                 std::fill_n(buffer.begin(), std::min(buffer.size(), 2 * ((value.numbers.size() + 15) / 16)), 0);
                 for (std::size_t k = 0; k < value.numbers.size(); ++k) {
-                    if (value.numbers[k] != 0) buffer[2 * (k / 16) + (k % 16) / 8] |= static_cast<std::uint8_t>(1u << (k % 8));
+                    if (value.numbers[k] != 0)
+                        buffer[2 * (k / 16) + (k % 16) / 8] |= static_cast<std::uint8_t>(1u << (k % 8));
                 }
                 return;
             }
@@ -287,9 +290,7 @@ void Encode(const ValueShape& shape, const Value& value, std::span<std::uint8_t>
             hv::StoreWord(buffer.data(), hv::kW0, 0);
             hv::StoreWord(buffer.data(), hv::kW1, static_cast<std::uint16_t>(Bits(value.numbers.at(0), false)));
             return;
-        default:
-            hv::Store32(buffer.data(), Bits(value.numbers.at(0), IsFloat(shape)));
-            return;
+        default: hv::Store32(buffer.data(), Bits(value.numbers.at(0), IsFloat(shape))); return;
     }
 }
 
@@ -302,7 +303,8 @@ Value Decode(const ValueShape& shape, std::span<const std::uint8_t> buffer) {
             return value;
         }
         case Format::Bytes:
-            value.bytes.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(std::min(shape.count, buffer.size())));
+            value.bytes.assign(buffer.begin(),
+                               buffer.begin() + static_cast<std::ptrdiff_t>(std::min(shape.count, buffer.size())));
             return value;
         case Format::Block: {
             const unsigned size = InfoOf(shape.element).size;
@@ -319,21 +321,15 @@ Value Decode(const ValueShape& shape, std::span<const std::uint8_t> buffer) {
             return value;
         }
         case Format::Unsigned16:
-        case Format::Digital:
-            value.numbers.push_back(hv::LoadWord(buffer.data(), hv::kW1));
-            return value;
+        case Format::Digital: value.numbers.push_back(hv::LoadWord(buffer.data(), hv::kW1)); return value;
         case Format::Signed16:
             value.numbers.push_back(static_cast<std::int16_t>(hv::LoadWord(buffer.data(), hv::kW1)));
             return value;
-        case Format::Float:
-            value.numbers.push_back(std::bit_cast<float>(hv::Load32(buffer.data())));
-            return value;
+        case Format::Float: value.numbers.push_back(std::bit_cast<float>(hv::Load32(buffer.data()))); return value;
         case Format::Signed32:
             value.numbers.push_back(static_cast<std::int32_t>(hv::Load32(buffer.data())));
             return value;
-        default:
-            value.numbers.push_back(hv::Load32(buffer.data()));
-            return value;
+        default: value.numbers.push_back(hv::Load32(buffer.data())); return value;
     }
 }
 
@@ -365,10 +361,8 @@ std::string ShowBuffer(const ValueShape& shape, std::span<const std::uint8_t> bu
         case Format::Float:
         case Format::Signed32:
         case Format::Unsigned32:
-        case Format::Word32:
-            return Hex(hv::Load32(buffer.data()), 8);
-        default:
-            return {};
+        case Format::Word32: return Hex(hv::Load32(buffer.data()), 8);
+        default: return {};
     }
 }
 

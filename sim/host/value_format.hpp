@@ -25,10 +25,10 @@ enum class Format {
     Float,       // 32-bit IEEE
     Signed32,
     Unsigned32,
-    Word32,      // a gate type the host does not know: the four bytes as they are
+    Word32,  // a gate type the host does not know: the four bytes as they are
     String,
     Block,
-    Bytes,       // raw images
+    Bytes,  // raw images
 };
 
 enum class Element {

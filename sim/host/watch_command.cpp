@@ -17,6 +17,7 @@
 #include "card_library_binding.hpp"
 #include "diag_read_check.hpp"
 #include "driver_host.hpp"
+#include "host_gate.hpp"
 #include "names.hpp"
 #include "scenario_parser.hpp"
 #include "scenario_runner.hpp"
@@ -64,14 +65,14 @@ std::string Clock(std::chrono::system_clock::time_point at) {
     localtime_r(&seconds, &local);
 #endif
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(ms));
     return text;
 }
 
 struct Watched {
     WatchItem item;
-    std::vector<char> address;
-    rizuz::GateLocator locator{};
+    hostemu::HostGate gate;  // address text and locator, as the host keeps them
     ValueShape shape;
     std::vector<std::uint8_t> buffer;
     std::string shown;      // the last value shown
@@ -97,7 +98,9 @@ public:
     void Lock() { EnterCriticalSection(&lock_); }
     void Unlock() { LeaveCriticalSection(&lock_); }
 #else
-    void Start() { std::thread([this] { ReadLines(); }).detach(); }
+    void Start() {
+        std::thread([this] { ReadLines(); }).detach();
+    }
     void Lock() { lock_.lock(); }
     void Unlock() { lock_.unlock(); }
 #endif
@@ -143,18 +146,17 @@ public:
     bool Define() {
         for (Watched& g : gates_) {
             const std::vector<std::int32_t> types =
-                g.item.block || g.item.gateType ? std::vector<std::int32_t>{g.item.block ? g.item.count : *g.item.gateType}
-                                                : std::vector<std::int32_t>(std::begin(kTypePreference), std::end(kTypePreference));
+                g.item.block || g.item.gateType
+                    ? std::vector<std::int32_t>{g.item.block ? g.item.count : *g.item.gateType}
+                    : std::vector<std::int32_t>(std::begin(kTypePreference), std::end(kTypePreference));
             std::int32_t result = 1;
             for (const std::int32_t t : types) {
-                g.address.assign(g.item.address.begin(), g.item.address.end());
-                g.address.resize(g.item.address.size() + 16, '\0');
-                rizuz::GateDefinition definition{};
-                definition.address = g.address.data();
-                (g.item.block ? definition.blockCount : definition.gateType) = t;
-                result = host_.Call(g.item.block ? 4 : 3, &definition);
+                // The driver may look a little past the end of a short address.
+                g.gate = hostemu::MakeGate(g.item.address, g.item.block, t, 16);
+                rizuz::GateDefinition definition = hostemu::DefinitionFor(g.gate, g.item.block ? 0 : t);
+                result = host_.Call(hostemu::DefineFunction(g.gate), &definition);
                 if (result != 0) continue;
-                g.locator = definition.locator;
+                g.gate.locator = definition.locator;
                 g.shape = g.item.block ? ShapeOfBlock(g.item.address, t, Direction::Read) : ShapeOfGate(t);
                 if (!g.item.block) g.item.gateType = t;
                 break;
@@ -174,12 +176,9 @@ public:
     void Poll() {
         const auto now = std::chrono::system_clock::now();
         for (Watched& g : gates_) {
-            rizuz::GateIo io{};
-            io.address = g.address.data();
-            io.locator = g.locator;
+            rizuz::GateIo io = hostemu::IoFor(g.gate, g.buffer.data());
             io.count = g.item.count;
-            io.value = g.buffer.data();
-            const std::uint32_t function = g.item.block ? 6 : 5;
+            const std::uint32_t function = g.item.block ? rizuz::kBlockRead : rizuz::kSingleRead;
             const std::int32_t result = host_.Call(function, &io);
             g.note.clear();
             if (result != 0) {
@@ -203,8 +202,8 @@ public:
 
     void Stop(std::int32_t result) {
         if (terminal_) Redraw(std::chrono::system_clock::now());
-        std::cout << "nuvhost: stopped after " << polls_ << " poll" << (polls_ == 1 ? "" : "s") << "; EndNuv (11): "
-                  << result << " " << ResultName(result) << "\n";
+        std::cout << "nuvhost: stopped after " << polls_ << " poll" << (polls_ == 1 ? "" : "s")
+                  << "; EndNuv (11): " << result << " " << ResultName(result) << "\n";
         for (const HostMessage& m : messages_) std::cout << "    " << FormatMessage(m) << "\n";
         std::cout.flush();
     }
@@ -225,7 +224,7 @@ private:
     void Redraw(std::chrono::system_clock::time_point now) {
         std::ostringstream screen;
         if (drawnLines_ > 0) screen << "\x1b[" << drawnLines_ << "F";  // back to the first line drawn
-        screen << "\x1b[J";                                             // and clear from there down
+        screen << "\x1b[J";                                            // and clear from there down
         int lines = 0;
         const auto put = [&](const std::string& text) {
             screen << text << "\n";
@@ -324,7 +323,8 @@ std::optional<WatchItem> ParseWatchName(const std::string& text, std::string& er
     return item;
 }
 
-bool ParseWatchGates(const std::string& text, const std::string& file, std::vector<WatchItem>& items, std::string& error) {
+bool ParseWatchGates(const std::string& text, const std::string& file, std::vector<WatchItem>& items,
+                     std::string& error) {
     std::istringstream in(text);
     std::string row;
     std::vector<Token> tokens;
@@ -354,7 +354,8 @@ bool ParseWatchGates(const std::string& text, const std::string& file, std::vect
 
 bool CheckWatchOptions(const CommandLine& line, std::string& error) {
     if (line.arguments.empty() == !line.gates) {
-        error = line.gates ? "watch takes gate names or --gates FILE, not both" : "watch takes gate names or --gates FILE";
+        error =
+            line.gates ? "watch takes gate names or --gates FILE, not both" : "watch takes gate names or --gates FILE";
         return false;
     }
     if (line.every && (*line.every < kMinEveryMs || *line.every > kMaxEveryMs)) {
@@ -404,16 +405,16 @@ int WatchCommand(const CommandLine& line) {
     std::vector<HostMessage> messages;
     DriverHost host(driver->entry, line.instance.value_or(1), [&](const HostMessage& m) { messages.push_back(m); });
     rizuz::DriverInfo info{};
-    host.Call(14, &info);
+    host.Call(rizuz::kDriverInfo, &info);
     host.AllocateContext(info.contextSize);
     rizuz::InitParams params{};
-    if (const std::int32_t result = host.Call(1, &params); result != 0) {
+    if (const std::int32_t result = host.Call(rizuz::kInitNuv, &params); result != 0) {
         std::cout << "nuvhost: InitNuv (1): " << result << " " << ResultName(result) << "\n";
         for (const HostMessage& m : messages) std::cout << "    " << FormatMessage(m) << "\n";
         return 1;
     }
     std::vector<Watched> gates;
-    for (WatchItem& item : items) gates.push_back(Watched{std::move(item), {}, {}, {}, {}, {}, {}, {}});
+    for (WatchItem& item : items) gates.push_back(Watched{std::move(item), {}, {}, {}, {}, {}, {}});
     Watch watch(host, std::move(gates), terminal, messages);
     if (!watch.Define()) return 1;
 
@@ -427,13 +428,14 @@ int WatchCommand(const CommandLine& line) {
         watch.Poll();
         const auto next = std::chrono::steady_clock::now() + every;
         while (!g_stop && std::chrono::steady_clock::now() < next) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
             Pause(std::clamp(left, std::chrono::milliseconds(1), std::chrono::milliseconds(20)));
         }
     }
     std::signal(SIGINT, SIG_DFL);
     alignas(8) unsigned char unused[256] = {};
-    watch.Stop(host.Call(11, unused));
+    watch.Stop(host.Call(rizuz::kEndNuv, unused));
     return 0;
 }
 

@@ -13,7 +13,7 @@
 namespace nuvhost {
 
 struct WatchItem {
-    std::string name;     // as shown
+    std::string name;  // as shown
     std::string address;
     bool block = false;
     std::optional<std::int32_t> gateType;  // single gates: none = the first type the driver takes
@@ -23,7 +23,8 @@ struct WatchItem {
 // "R3000", "R8000:float", "R1000*8"; nothing with the reason in `error`.
 std::optional<WatchItem> ParseWatchName(const std::string& text, std::string& error);
 // The gate and block lines of a scenario text; other lines are ignored.
-bool ParseWatchGates(const std::string& text, const std::string& file, std::vector<WatchItem>& items, std::string& error);
+bool ParseWatchGates(const std::string& text, const std::string& file, std::vector<WatchItem>& items,
+                     std::string& error);
 
 bool CheckWatchOptions(const CommandLine& line, std::string& error);
 int WatchCommand(const CommandLine& line);

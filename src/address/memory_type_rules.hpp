@@ -22,7 +22,7 @@ struct MemoryTypeRule {
     bool takesBit;             // whether a bit number may follow at all
     std::uint32_t highestBit;  // the highest bit number allowed when it may
     bool isString;
-    std::int32_t width;        // the locator's width
+    std::int32_t width;  // the locator's width
 };
 
 // Numeric offsets are byte positions stored in units of the element, so the

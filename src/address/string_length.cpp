@@ -5,9 +5,7 @@
 
 namespace rizuz {
 
-bool IsStringGateAddress(const char* address) {
-    return address != nullptr && address[0] != '\0' && address[1] == 'S';
-}
+bool IsStringGateAddress(const char* address) { return address != nullptr && address[0] != '\0' && address[1] == 'S'; }
 
 bool StringGateLength(const char* address, std::uint32_t& length) {
     if (address == nullptr) return false;

@@ -29,7 +29,7 @@ NuvResult BlockRead(const DriverRequest& request) {
     }
 
     if (!BoardReady(request)) return kFailed;
-    if (diagBlock) return ReadDiags(request);
+    if (diagBlock) return ReadDiags(request, DiagRead::kBlock);
 
     const NuvResult result = ExchangeImage(0, io, context);
     if (result != kDone) return result;
@@ -43,8 +43,8 @@ NuvResult BlockRead(const DriverRequest& request) {
         case 1: std::memcpy(host, context.receiveBuffer, count); break;
         case 2: CopyElements16(host, context.receiveBuffer, count, swap, vector); break;
         default:
-            CardToHost32(host, context.receiveBuffer, count, swap,
-                         memoryType == kFloat32 && FlagOn(context.convert), vector);
+            CardToHost32(host, context.receiveBuffer, count, swap, memoryType == kFloat32 && FlagOn(context.convert),
+                         vector);
             break;
     }
     return kDone;

@@ -18,9 +18,7 @@ namespace rizuz {
 // The init file's SWAP and CONVERT switch on only with exactly 1.
 constexpr bool FlagOn(std::uint8_t flag) { return flag == 1; }
 
-constexpr std::uint16_t Swap16(std::uint16_t value) {
-    return static_cast<std::uint16_t>((value << 8) | (value >> 8));
-}
+constexpr std::uint16_t Swap16(std::uint16_t value) { return static_cast<std::uint16_t>((value << 8) | (value >> 8)); }
 
 // The four bytes read most significant first. Stored back as the host stores a
 // 32-bit value, the bytes come out in reverse order.
@@ -31,7 +29,7 @@ constexpr std::uint32_t Reverse32(const std::uint8_t* bytes) {
 
 namespace siemens {
 inline constexpr std::uint32_t kMantissaMask = 0xFFFFFFu;
-inline constexpr std::uint32_t kMantissaSign = 0x800000u;     // also the mantissa -1.0
+inline constexpr std::uint32_t kMantissaSign = 0x800000u;      // also the mantissa -1.0
 inline constexpr std::uint32_t kMantissaModulus = 0x1000000u;  // 2^24: two's complement of 24 bits
 inline constexpr std::uint32_t kLeadingOne = 0x400000u;        // bit 22 of a normalised magnitude
 inline constexpr std::uint32_t kExponentBias = 126;            // IEEE biased exponent less Siemens exponent

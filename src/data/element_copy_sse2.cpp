@@ -55,8 +55,8 @@ RIZUZ_SSE2_INLINE __m128i SiemensToIeeeLanes(__m128i pattern) {
     const __m128i negative = _mm_srai_epi32(mantissaUp, 31);
     __m128i w = _mm_sub_epi32(_mm_xor_si128(pattern, _mm_srli_epi32(negative, 8)), negative);
     w = _mm_add_epi32(w, _mm_and_si128(w, Constant(siemens::kMantissaSign)));
-    const __m128i biased =
-        _mm_and_si128(_mm_srli_epi32(_mm_add_epi32(w, Constant(siemens::kExponentBias << 24)), 1), Constant(0x7F800000u));
+    const __m128i biased = _mm_and_si128(_mm_srli_epi32(_mm_add_epi32(w, Constant(siemens::kExponentBias << 24)), 1),
+                                         Constant(0x7F800000u));
     const __m128i fraction = _mm_and_si128(_mm_slli_epi32(w, 1), Constant(0x7FFFFEu));
     const __m128i ieee = _mm_or_si128(_mm_or_si128(biased, fraction), _mm_slli_epi32(negative, 31));
     return _mm_andnot_si128(_mm_cmpeq_epi32(mantissaUp, _mm_setzero_si128()), ieee);  // a zero mantissa is +0.0
@@ -113,12 +113,14 @@ RIZUZ_SSE2 std::size_t ReverseElements32(std::uint8_t* to, const std::uint8_t* f
 
 RIZUZ_SSE2 std::size_t CardToHostSiemens(std::uint8_t* host, const std::uint8_t* card, std::size_t count, bool swap) {
     return (swap ? CardToHostSiemensLoop<true>(host, card, 4 * count)
-                 : CardToHostSiemensLoop<false>(host, card, 4 * count)) / 4;
+                 : CardToHostSiemensLoop<false>(host, card, 4 * count)) /
+           4;
 }
 
 RIZUZ_SSE2 std::size_t HostToCardSiemens(std::uint8_t* card, const std::uint8_t* host, std::size_t count, bool swap) {
     return (swap ? HostToCardSiemensLoop<true>(card, host, 4 * count)
-                 : HostToCardSiemensLoop<false>(card, host, 4 * count)) / 4;
+                 : HostToCardSiemensLoop<false>(card, host, 4 * count)) /
+           4;
 }
 
 }  // namespace rizuz::sse2

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "rizuz/memory_type.hpp"
+#include "rizuz/records.hpp"  // kInputSelector, the host's
 
 namespace rizuz {
 
-inline constexpr std::int32_t kInputSelector = 'I';  // exactly 0x49; any other value is the output area
 inline constexpr MemoryType kRawElementType = kSigned8;
 inline constexpr std::int32_t kRawWidth = 8;
 

@@ -19,8 +19,7 @@ constexpr const char* kFunction = "SingleRead";
 
 // The types whose bit number picks one bit out of the element; the others ignore it.
 constexpr bool PicksBit(std::uint32_t memoryType) {
-    return memoryType == kSigned8 || memoryType == kUnsigned8 || memoryType == kSigned16 ||
-           memoryType == kUnsigned16;
+    return memoryType == kSigned8 || memoryType == kUnsigned8 || memoryType == kSigned16 || memoryType == kUnsigned16;
 }
 
 // Everything that can be refused before the card is touched. A string gate
@@ -79,7 +78,7 @@ NuvResult SingleRead(const DriverRequest& request) {
     if (!diagGate && !Admit(io, stringGate, stringLength)) return kRefused;
 
     if (!BoardReady(request)) return kFailed;
-    if (diagGate) return ReadDiags(request);
+    if (diagGate) return ReadDiags(request, DiagRead::kSingle);
 
     if (stringGate) io.count = static_cast<std::int32_t>(stringLength);
     const NuvResult result = ExchangeImage(0, io, context);

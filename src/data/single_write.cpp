@@ -53,9 +53,7 @@ std::uint16_t StageElement(std::uint8_t* staged, const void* value, std::uint32_
     const bool bitGate = bit != -1;
     const std::uint16_t w1 = LoadWord(value, kW1);
     switch (memoryType) {
-        case kBool:
-            staged[0] = requested != 0 ? 0xFF : 0x00;
-            break;
+        case kBool: staged[0] = requested != 0 ? 0xFF : 0x00; break;
         case kSigned8:
         case kUnsigned8: {
             const auto byte = static_cast<std::uint8_t>(w1);
@@ -63,9 +61,7 @@ std::uint16_t StageElement(std::uint8_t* staged, const void* value, std::uint32_
             break;
         }
         case kSigned16:
-        case kUnsigned16:
-            StoreCard16(staged, bitGate ? WithBit(w1, bit, requested != 0) : w1, swap);
-            break;
+        case kUnsigned16: StoreCard16(staged, bitGate ? WithBit(w1, bit, requested != 0) : w1, swap); break;
         default: {  // the 32-bit types
             std::uint32_t v = Load32(value);
             if (memoryType == kFloat32 && FlagOn(context.convert)) v = IeeeToSiemens(v);
@@ -110,8 +106,8 @@ NuvResult SingleWrite(const DriverRequest& request) {
         }
         writeSize = static_cast<std::uint16_t>(stringLength);
     } else {
-        writeSize = StageElement(context.sendBuffer, io.value, MemoryTypeOf(io.locator.typeWord), bit, requested,
-                                 context);
+        writeSize =
+            StageElement(context.sendBuffer, io.value, MemoryTypeOf(io.locator.typeWord), bit, requested, context);
     }
 
     const NuvResult result = ExchangeImage(writeSize, io, context);

@@ -22,8 +22,8 @@ bool CheckBit(const char* function, std::uint32_t memoryType, std::int32_t bit, 
 // `count` elements of `elementSize` bytes within the 512-byte staging buffers.
 inline bool AdmitTransfer(const char* function, std::int32_t count, unsigned elementSize, std::int32_t least = 1) {
     // Wide enough for any count the host can send, so nothing wraps before the comparison.
-    if (count >= least && static_cast<std::uint64_t>(static_cast<std::uint32_t>(count)) * elementSize <=
-                              kStagingBufferSize) {
+    if (count >= least &&
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(count)) * elementSize <= kStagingBufferSize) {
         return true;
     }
     return RefuseTransfer(function, count, elementSize, least);

@@ -24,7 +24,6 @@ constexpr std::int32_t kDataBytes = static_cast<std::int32_t>(kDiagDataSize);
 constexpr std::int32_t kLastDiagOffset = 99;
 constexpr std::int32_t kNoBit = -1;
 constexpr std::int32_t kLastDiagBit = 7;
-constexpr std::uint32_t kSingleRead = 5;
 
 // The host shows a card code as the 16-bit code widened with its sign.
 unsigned Printed(CardCode rc) { return static_cast<unsigned>(static_cast<int>(rc)); }
@@ -33,14 +32,14 @@ unsigned Printed(CardCode rc) { return static_cast<unsigned>(static_cast<int>(rc
 // still hold what the definition check accepted. Whatever would make the
 // delivery reach outside the answer record (or copy a negative count into the
 // host's buffer) is refused before a request is sent.
-bool DeliverySafe(const DriverRequest& request, const GateIo& io) {
+bool DeliverySafe(DiagRead read, const GateIo& io) {
     const GateLocator& at = io.locator;
     if (at.offset < 0 || at.offset > kLastDiagOffset || io.count <= 0 || io.count > kDataBytes - at.offset) {
         err(kEvent, "RIZUZ> ReadDiags() refused: slave %d, DIAG byte offset %d, count %d outside the diagnostic data",
             static_cast<int>(at.slave), static_cast<int>(at.offset), static_cast<int>(io.count));
         return false;
     }
-    if (request.function == kSingleRead && (at.bit < kNoBit || at.bit > kLastDiagBit)) {
+    if (read == DiagRead::kSingle && (at.bit < kNoBit || at.bit > kLastDiagBit)) {
         err(kEvent, "RIZUZ> ReadDiags() refused: slave %d, DIAG bit number %d not in range 0-7",
             static_cast<int>(at.slave), static_cast<int>(at.bit));
         return false;
@@ -83,8 +82,8 @@ bool Accepted(const DiagMessage& answer, std::uint8_t sent, std::int32_t needed,
         return false;
     }
     if (answer.a != kSlaveDiag) {
-        err(kDetail, "RIZUZ> ReadDiags() DDLM_Slave_Diag received ill. message msg.a=%u, retry %u",
-            unsigned{answer.a}, attempt);
+        err(kDetail, "RIZUZ> ReadDiags() DDLM_Slave_Diag received ill. message msg.a=%u, retry %u", unsigned{answer.a},
+            attempt);
         return false;
     }
     if (answer.l < kDiagAnswerMinLength) {
@@ -102,9 +101,9 @@ bool Accepted(const DiagMessage& answer, std::uint8_t sent, std::int32_t needed,
 
 // A single read puts the byte (or its bit) into W1 and leaves W0 alone; a
 // block read gets `count` bytes at the start of its buffer.
-void Deliver(const DriverRequest& request, const GateIo& io, const DiagMessage& answer) {
+void Deliver(DiagRead read, const GateIo& io, const DiagMessage& answer) {
     const std::uint8_t* from = answer.data + io.locator.offset;
-    if (request.function == kSingleRead) {
+    if (read == DiagRead::kSingle) {
         const unsigned byte = *from;
         const auto word = static_cast<std::uint16_t>(io.locator.bit == kNoBit ? byte : (byte >> io.locator.bit) & 1u);
         host_value::StoreWord(io.value, host_value::kW1, word);
@@ -115,10 +114,10 @@ void Deliver(const DriverRequest& request, const GateIo& io, const DiagMessage& 
 
 }  // namespace
 
-NuvResult ReadDiags(const DriverRequest& request) {
+NuvResult ReadDiags(const DriverRequest& request, DiagRead read) {
     DriverContext& context = *request.context;
     const GateIo& io = *static_cast<const GateIo*>(request.params);
-    if (!DeliverySafe(request, io)) return kRefused;
+    if (!DeliverySafe(read, io)) return kRefused;
 
     const std::uint16_t card = context.card;
     const std::int32_t needed = io.locator.offset + io.count;  // both bounded above
@@ -143,7 +142,7 @@ NuvResult ReadDiags(const DriverRequest& request) {
             return kFailed;
         }
         if (Accepted(message, number, needed, attempt)) {
-            Deliver(request, io, message);
+            Deliver(read, io, message);
             return kDone;
         }
     }

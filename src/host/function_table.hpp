@@ -6,35 +6,28 @@
 #include <cstdint>
 
 #include "host/handlers.hpp"
+#include "rizuz/functions.hpp"
 
 namespace rizuz {
 
 using Handler = NuvResult (*)(const DriverRequest&);
 
-inline constexpr std::uint32_t kFirstFunction = 1;
-inline constexpr std::uint32_t kLastFunction = 18;
-
-// Indexed by function number; slot 0 is never used.
-inline constexpr std::array<Handler, kLastFunction + 1> FunctionTable = {
-    nullptr,        //  0: out of range
-    InitNuv,        //  1
-    CheckComm,      //  2
-    SingleParse,    //  3
-    BlockParse,     //  4
-    SingleRead,     //  5: refused after shut down
-    BlockRead,      //  6: refused after shut down
-    SingleWrite,    //  7
-    nullptr,        //  8
-    nullptr,        //  9
-    BlockWrite,     // 10
-    EndNuv,         // 11
-    nullptr,        // 12
-    nullptr,        // 13
-    GetDriverInfo,  // 14
-    nullptr,        // 15
-    nullptr,        // 16
-    RawRead,        // 17
-    RawWrite,       // 18
-};
+// Indexed by function number; slot 0 and the numbers without a name stay empty.
+inline constexpr std::array<Handler, kLastFunction + 1> FunctionTable = [] {
+    std::array<Handler, kLastFunction + 1> table{};
+    table[kInitNuv] = InitNuv;
+    table[kCheckComm] = CheckComm;
+    table[kSingleParse] = SingleParse;
+    table[kBlockParse] = BlockParse;
+    table[kSingleRead] = SingleRead;  // refused after shut down
+    table[kBlockRead] = BlockRead;    // refused after shut down
+    table[kSingleWrite] = SingleWrite;
+    table[kBlockWrite] = BlockWrite;
+    table[kEndNuv] = EndNuv;
+    table[kDriverInfo] = GetDriverInfo;
+    table[kRawRead] = RawRead;
+    table[kRawWrite] = RawWrite;
+    return table;
+}();
 
 }  // namespace rizuz

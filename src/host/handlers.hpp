@@ -14,15 +14,15 @@ NuvResult CheckComm(const DriverRequest& request);      // 2
 NuvResult EndNuv(const DriverRequest& request);         // 11
 
 // src/address
-NuvResult SingleParse(const DriverRequest& request);    // 3
-NuvResult BlockParse(const DriverRequest& request);     // 4
+NuvResult SingleParse(const DriverRequest& request);  // 3
+NuvResult BlockParse(const DriverRequest& request);   // 4
 
 // src/data
-NuvResult SingleRead(const DriverRequest& request);     // 5
-NuvResult BlockRead(const DriverRequest& request);      // 6
-NuvResult SingleWrite(const DriverRequest& request);    // 7
-NuvResult BlockWrite(const DriverRequest& request);     // 10
-NuvResult RawRead(const DriverRequest& request);        // 17
-NuvResult RawWrite(const DriverRequest& request);       // 18
+NuvResult SingleRead(const DriverRequest& request);   // 5
+NuvResult BlockRead(const DriverRequest& request);    // 6
+NuvResult SingleWrite(const DriverRequest& request);  // 7
+NuvResult BlockWrite(const DriverRequest& request);   // 10
+NuvResult RawRead(const DriverRequest& request);      // 17
+NuvResult RawWrite(const DriverRequest& request);     // 18
 
 }  // namespace rizuz

@@ -8,7 +8,7 @@ using namespace rizuz;
 
 namespace {
 
-bool IsRefusedAfterShutDown(std::uint32_t function) { return function == 5 || function == 6; }
+bool IsRefusedAfterShutDown(std::uint32_t function) { return function == kSingleRead || function == kBlockRead; }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ extern "C" NuvResult RIZUZ_STDCALL NuvMain(DriverRequest* request) {
         err(kEvent, "RIZUZ> NuvMain, function number %d not supported", static_cast<int>(function));
         return kFailed;
     }
-    // Only here does the dispatcher look at the context: function 14 arrives before one exists.
+    // Only here does the dispatcher look at the context: function 14 (kDriverInfo) arrives before one exists.
     if (IsRefusedAfterShutDown(function) && request->context != nullptr && request->context->shutDown != 0) {
         err(kEvent, "RIZUZ> Call to %d after shut down !", static_cast<int>(function));
         return kRefused;

@@ -68,9 +68,7 @@ constexpr Key kKeys[] = {
      [](std::int32_t value) {
          err(kEvent, "RIZUZ> Incorrect value %d for parameter CONVERT (Range:0/1)...", static_cast<int>(value));
      },
-     [](const char* fileName) {
-         err(kEvent, "RIZUZ> Could not find parameter CONVERT in Init file %s....", fileName);
-     },
+     [](const char* fileName) { err(kEvent, "RIZUZ> Could not find parameter CONVERT in Init file %s....", fileName); },
      [] { err(kEvent, "RIZUZ> ....Using default: CONVERT=0 (No conversion of floating points data)"); }},
 };
 constexpr std::size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
@@ -108,8 +106,7 @@ void DropLineEnd(char* line) {
     if (length > 0 && line[length - 1] == '\n') line[length - 1] = '\0';
 }
 
-void HandleLine(char* line, unsigned lineNumber, const char* fileName, DriverContext& context,
-                KeyStatuses& statuses) {
+void HandleLine(char* line, unsigned lineNumber, const char* fileName, DriverContext& context, KeyStatuses& statuses) {
     if (line[0] == ';' || line[0] == '\n') return;  // comment or empty line
     for (std::size_t k = 0; k < kKeyCount; ++k) {
         const Key& key = kKeys[k];

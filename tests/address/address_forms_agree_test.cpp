@@ -23,7 +23,7 @@ Parsed Parse(const std::string& address) {
     GateDefinition definition{};
     definition.address = text;
     definition.locator = kUntouchedLocator;
-    DriverRequest request{nullptr, 3, 1, 0, &definition};
+    DriverRequest request{nullptr, kSingleParse, 1, 0, &definition};
     const NuvResult result = PARSE(request);
     ClearMessages();
     return {result, Words(definition.locator)};

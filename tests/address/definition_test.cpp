@@ -10,9 +10,6 @@
 namespace rizuz::testing {
 namespace {
 
-constexpr std::uint32_t kSingleParse = 3;
-constexpr std::uint32_t kBlockParse = 4;
-
 struct DefinitionCase {
     std::uint32_t function;
     const char* address;
@@ -22,10 +19,11 @@ struct DefinitionCase {
 };
 
 DefinitionCase SingleGate(const char* address, std::int32_t gateType, NuvResult result,
-                      std::vector<std::string> messages = {}) {
+                          std::vector<std::string> messages = {}) {
     return {kSingleParse, address, gateType, result, std::move(messages)};
 }
-DefinitionCase BlockOf(const char* address, std::int32_t count, NuvResult result, std::vector<std::string> messages = {}) {
+DefinitionCase BlockOf(const char* address, std::int32_t count, NuvResult result,
+                       std::vector<std::string> messages = {}) {
     return {kBlockParse, address, count, result, std::move(messages)};
 }
 
@@ -34,7 +32,7 @@ protected:
     void Check(const DefinitionCase& c) {
         SCOPED_TRACE(std::string(c.function == kSingleParse ? "single " : "block ") + c.address + " with " +
                      std::to_string(c.gateTypeOrCount));
-        GuardedText text(c.address);  // the parser upper-cases it: a writable buffer of the host's
+        hostemu::PageEndText text(c.address);  // the parser upper-cases it: a writable buffer of the host's
         GateDefinition definition{};
         definition.address = text.data();
         // Each function reads only its own word; the other one holds rubbish.
@@ -52,34 +50,44 @@ protected:
 TEST_F(DefinitionTest, SingleGatesAreCheckedAgainstTheHostGateType) {
     const DefinitionCase cases[] = {
         SingleGate("R1000", 6, kDone),
-        SingleGate("R1000", 0, kRefused, {"ZUROD>Parser fail for gate R1000, for memory type 1 (BOOL) use a digital gate"}),
-        SingleGate("R1000", 9, kRefused, {"ZUROD>Parser fail for gate R1000, for memory type 1 (BOOL) use a digital gate"}),
+        SingleGate("R1000", 0, kRefused,
+                   {"ZUROD>Parser fail for gate R1000, for memory type 1 (BOOL) use a digital gate"}),
+        SingleGate("R1000", 9, kRefused,
+                   {"ZUROD>Parser fail for gate R1000, for memory type 1 (BOOL) use a digital gate"}),
         SingleGate("R10003", 6, kDone),
-        SingleGate("R10003", 0, kRefused, {"ZUROD>Parser fail for gate R10003, for memory type 1 (BOOL) use a digital gate"}),
+        SingleGate("R10003", 0, kRefused,
+                   {"ZUROD>Parser fail for gate R10003, for memory type 1 (BOOL) use a digital gate"}),
         SingleGate("R30021", 6, kDone),
-        SingleGate("R30021", 1, kRefused, {"ZUROD>Parser fail for gate R30021, for a special digital gate use a digital gate"}),
+        SingleGate("R30021", 1, kRefused,
+                   {"ZUROD>Parser fail for gate R30021, for a special digital gate use a digital gate"}),
         SingleGate("R3002", 1, kDone),
         SingleGate("r2001", 1, kDone),
-        SingleGate("R3002", 0, kRefused, {"ZUROD>Parser fail for gate R3002, for memory type 3 use a Signed 16 gate type"}),
+        SingleGate("R3002", 0, kRefused,
+                   {"ZUROD>Parser fail for gate R3002, for memory type 3 use a Signed 16 gate type"}),
         SingleGate("R5001", 0, kDone),
         SingleGate("R5001", 2, kDone),
         SingleGate("R6002", 0, kDone),
         SingleGate("R6002", 2, kDone),
-        SingleGate("R5001", 1, kRefused, {"ZUROD>Parser fail for gate R5001, for memory type 5 use a Unsigned 16 gate type"}),
-        SingleGate("R6002", -1, kRefused, {"ZUROD>Parser fail for gate R6002, for memory type 6 use a Unsigned 16 gate type"}),
+        SingleGate("R5001", 1, kRefused,
+                   {"ZUROD>Parser fail for gate R5001, for memory type 5 use a Unsigned 16 gate type"}),
+        SingleGate("R6002", -1, kRefused,
+                   {"ZUROD>Parser fail for gate R6002, for memory type 6 use a Unsigned 16 gate type"}),
         SingleGate("R4004", 4, kDone),
-        SingleGate("R4004", 5, kRefused, {"ZUROD>Parser fail for gate R4004, for memory type 4 use a Signed 32 gate type"}),
+        SingleGate("R4004", 5, kRefused,
+                   {"ZUROD>Parser fail for gate R4004, for memory type 4 use a Signed 32 gate type"}),
         SingleGate("R7004", 5, kDone),
-        SingleGate("R7004", 4, kRefused, {"ZUROD>Parser fail for gate R7004, for memory type 7 use a Unsigned 32 gate type"}),
+        SingleGate("R7004", 4, kRefused,
+                   {"ZUROD>Parser fail for gate R7004, for memory type 7 use a Unsigned 32 gate type"}),
         SingleGate("R8004", 3, kDone),
         SingleGate("R8004", 6, kRefused,
-               {"ZUROD>Parser fail for gate R8004, for memory type 8 use a Floating Point gate type"}),
+                   {"ZUROD>Parser fail for gate R8004, for memory type 8 use a Floating Point gate type"}),
         // Length rules come before the parser.
         SingleGate("R6X12000B0F", 6, kDone),  // extended: no length limit
         SingleGate("R10001ZZ", 6, kDone),     // eight characters
         SingleGate("R100012345", 6, kRefused, {"RIZUZ> Illegal definition of gate address string."}),
-        SingleGate("R9X10", 6, kRefused,
-               {"RIZUZ> PARSE() Incorrect data type 9 (Allowed 1..8,S)", "RIZUZ> SingleParse() failed for 'R9X10'"}),
+        SingleGate(
+            "R9X10", 6, kRefused,
+            {"RIZUZ> PARSE() Incorrect data type 9 (Allowed 1..8,S)", "RIZUZ> SingleParse() failed for 'R9X10'"}),
         // Strings
         SingleGate("SS01012", 7, kDone),
         SingleGate("SS01080", 7, kDone),
@@ -95,24 +103,24 @@ TEST_F(DefinitionTest, SingleGatesAreCheckedAgainstTheHostGateType) {
         SingleGate("SS010AB", 7, kRefused, {"RIZUZ> String gate 'SS010AB' has no length"}),
         SingleGate("SSX10L", 7, kRefused, {"RIZUZ> String gate 'SSX10L' has no length"}),
         SingleGate("SSX100", 7, kRefused,
-               {"RIZUZ> ParseE() Missing 'L..' in SSX100", "RIZUZ> SingleParse() failed for 'SSX100'"}),
+                   {"RIZUZ> ParseE() Missing 'L..' in SSX100", "RIZUZ> SingleParse() failed for 'SSX100'"}),
         // D gates
         SingleGate("D00310", 0, kDone),
         SingleGate("D00310", 1, kRefused,
-               {"ZUROD>Parser fail for gate D00310, for DIAG byte use a UNSIGNED 16 bit gate type"}),
+                   {"ZUROD>Parser fail for gate D00310, for DIAG byte use a UNSIGNED 16 bit gate type"}),
         SingleGate("D00310", 2, kRefused,
-               {"ZUROD>Parser fail for gate D00310, for DIAG byte use a UNSIGNED 16 bit gate type"}),
+                   {"ZUROD>Parser fail for gate D00310, for DIAG byte use a UNSIGNED 16 bit gate type"}),
         SingleGate("D003107", 6, kDone),
         SingleGate("D003107", 0, kRefused,
-               {"ZUROD>Parser fail for gate D003107, for a special digital gate use a digital gate"}),
+                   {"ZUROD>Parser fail for gate D003107, for a special digital gate use a digital gate"}),
         // Parser refusals: the parser's message, then the handler's.
         SingleGate("r3011", 1, kRefused,
-               {"RIZUZ> Gate type 3, should have even offset value", "RIZUZ> SingleParse() failed for 'R3011'"}),
+                   {"RIZUZ> Gate type 3, should have even offset value", "RIZUZ> SingleParse() failed for 'R3011'"}),
         SingleGate("D256000", 0, kRefused,
-               {"RIZUZ> Illegal plc address of DIAG gate 'D256000'", "RIZUZ> SingleParse() failed for 'D256000'"}),
+                   {"RIZUZ> Illegal plc address of DIAG gate 'D256000'", "RIZUZ> SingleParse() failed for 'D256000'"}),
         SingleGate("", 6, kRefused,
-               {"RIZUZ> PARSE() First char in gate address string should be S, R or D",
-                "RIZUZ> SingleParse() failed for ''"}),
+                   {"RIZUZ> PARSE() First char in gate address string should be S, R or D",
+                    "RIZUZ> SingleParse() failed for ''"}),
     };
     for (const DefinitionCase& c : cases) Check(c);
 }
@@ -140,26 +148,27 @@ TEST_F(DefinitionTest, BlocksAreCheckedAgainstTheLimitsOfOneTransfer) {
         BlockOf("R1000", 0, kRefused, {"RIZUZ> Block parse fail, block count 0 of 'R1000' must be at least 1"}),
         BlockOf("R6000", -1, kRefused, {"RIZUZ> Block parse fail, block count -1 of 'R6000' must be at least 1"}),
         BlockOf("D00300", INT_MIN, kRefused,
-              {"RIZUZ> Block parse fail, block count -2147483648 of 'D00300' must be at least 1"}),
+                {"RIZUZ> Block parse fail, block count -2147483648 of 'D00300' must be at least 1"}),
         // Strings never, bit blocks with a message.
         BlockOf("SS01012", 1, kRefused, {"RIZUZ> String gates can not be defined as a block."}),
         BlockOf("ss01012", 1, kRefused, {"RIZUZ> String gates can not be defined as a block."}),
         BlockOf("RSX10L5", 1, kRefused, {"RIZUZ> String gates can not be defined as a block."}),
         BlockOf("R30001", 16, kDone, {"RIZUZ> Special digital gates no allowed as a block"}),
         BlockOf("R6X0B0F", 256, kDone, {"RIZUZ> Special digital gates no allowed as a block"}),
-        BlockOf("R10003", 600, kRefused,
-              {"RIZUZ> Special digital gates no allowed as a block", "RIZUZ> Block parse fail, total size exceeds 512"}),
+        BlockOf(
+            "R10003", 600, kRefused,
+            {"RIZUZ> Special digital gates no allowed as a block", "RIZUZ> Block parse fail, total size exceeds 512"}),
         BlockOf("R30001", 0, kRefused,
-              {"RIZUZ> Special digital gates no allowed as a block",
-               "RIZUZ> Block parse fail, block count 0 of 'R30001' must be at least 1"}),
+                {"RIZUZ> Special digital gates no allowed as a block",
+                 "RIZUZ> Block parse fail, block count 0 of 'R30001' must be at least 1"}),
         BlockOf("R10001ZZZZZZZZ", 1, kDone, {"RIZUZ> Special digital gates no allowed as a block"}),  // no length limit
         // Parser refusals: the parser's message, then the handler's.
         BlockOf("R9000", 1, kRefused,
-              {"RIZUZ> PARSE() Incorrect data type 9 (Allowed 1..8,S)",
-               "RIZUZ> BlockParse() faile due to single parse fail (R9000)"}),
+                {"RIZUZ> PARSE() Incorrect data type 9 (Allowed 1..8,S)",
+                 "RIZUZ> BlockParse() faile due to single parse fail (R9000)"}),
         BlockOf("r1x10q", 1, kRefused,
-              {"RIZUZ> ParseE() Illegal char. on position 5 in R1X10Q",
-               "RIZUZ> BlockParse() faile due to single parse fail (R1X10Q)"}),
+                {"RIZUZ> ParseE() Illegal char. on position 5 in R1X10Q",
+                 "RIZUZ> BlockParse() faile due to single parse fail (R1X10Q)"}),
     };
     for (const DefinitionCase& c : cases) Check(c);
 }

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "address/parse.hpp"
-#include "guarded_text.hpp"
+#include "guarded.hpp"
 #include "recording_sink.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/host_log.hpp"
 
 namespace rizuz::testing {
@@ -34,11 +35,11 @@ struct ParseOutcome {
 };
 
 inline ParseOutcome RunParser(NuvResult (*parser)(const DriverRequest&), const std::string& address) {
-    GuardedText text(address);
+    hostemu::PageEndText text(address);
     GateDefinition definition{};
     definition.address = text.data();
     definition.locator = kUntouchedLocator;
-    DriverRequest request{nullptr, 3, 1, 0, &definition};  // the parsers never look at the context
+    DriverRequest request{nullptr, kSingleParse, 1, 0, &definition};  // the parsers never look at the context
     ClearMessages();
     const NuvResult result = parser(request);
     return {result, Words(definition.locator), text.data(), Messages()};

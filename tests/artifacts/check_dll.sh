@@ -3,8 +3,9 @@
 # err imported by name from PALKIT.dll; the card calls imported from
 # CIF95DLL.dll by ordinal only, exactly the ordinals the driver uses; no
 # MinGW runtime DLL; NuvMain pops its one argument (ret $0x4).
+# The card calls' ordinals come from the build's card call list, "1,2,3,...".
 set -euo pipefail
-dll=$1 objdump=$2
+dll=$1 objdump=$2 expected_ordinals=$(tr ',' '\n' <<<"$3" | sort -n | tr '\n' ' ' | sed 's/ $//')
 fail() { echo "FAIL: $*"; exit 1; }
 headers=$("$objdump" -p "$dll")
 
@@ -24,7 +25,7 @@ cif=$(imports_of CIF95DLL.dll)
 # An import by ordinal shows "<none>" as its name; by name it shows the name.
 if awk '$3 != "<none>"' <<<"$cif" | grep -q .; then fail "CIF95DLL.dll imported by name: $cif"; fi
 ordinals=$(awk '{print $2}' <<<"$cif" | sort -n | tr '\n' ' ' | sed 's/ $//')
-[ "$ordinals" = "1 2 3 4 5 8 9 12 14 15 16" ] || fail "CIF95DLL.dll ordinals should be 1 2 3 4 5 8 9 12 14 15 16, are: $ordinals"
+[ "$ordinals" = "$expected_ordinals" ] || fail "CIF95DLL.dll ordinals should be $expected_ordinals, are: $ordinals"
 
 dlls=$(awk '/DLL Name:/ {print $3}' <<<"$headers")
 if grep -Eiq 'libgcc|libstdc|libwinpthread|mingw' <<<"$dlls"; then fail "imports a MinGW runtime DLL: $dlls"; fi

@@ -19,7 +19,7 @@ protected:
     NuvResult ReadBlock(MemoryType type, std::int32_t count, Bytes& value, std::int32_t bit = -1) {
         value.assign(TypeSize[type] * static_cast<std::size_t>(count), 0xAA);
         io_ = MakeIo(address_, NumericLocator(type, 'R', 4, bit), count, value.data());
-        return Call(6, &io_);
+        return Call(kBlockRead, &io_);
     }
 
 private:
@@ -42,13 +42,25 @@ const BlockCase kBlockCases[] = {
     {"16 bit", kUnsigned16, 0, 0, {0x12, 0x34, 0x56, 0x78}, {0x12, 0x34, 0x56, 0x78}},
     {"16 bit swapped", kSigned16, 1, 0, {0x12, 0x34, 0x56, 0x78}, {0x34, 0x12, 0x78, 0x56}},
     {"swap byte 2 counts as off", kSigned16, 2, 0, {0x12, 0x34}, {0x12, 0x34}},
-    {"32 bit", kSigned32, 0, 0, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0},
+    {"32 bit",
+     kSigned32,
+     0,
+     0,
+     {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0},
      {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}},
-    {"32 bit swapped element by element", kUnsigned32, 1, 0, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0},
+    {"32 bit swapped element by element",
+     kUnsigned32,
+     1,
+     0,
+     {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0},
      {0x78, 0x56, 0x34, 0x12, 0xF0, 0xDE, 0xBC, 0x9A}},
     {"convert leaves integers alone", kUnsigned32, 1, 1, {0x01, 0x40, 0x00, 0x00}, {0x00, 0x00, 0x40, 0x01}},
     {"float swapped, not converted", kFloat32, 1, 0, {0x3F, 0x80, 0x00, 0x00}, {0x00, 0x00, 0x80, 0x3F}},
-    {"float swapped then converted", kFloat32, 1, 1, {0x01, 0x40, 0x00, 0x00, 0x07, 0x9C, 0x00, 0x00},
+    {"float swapped then converted",
+     kFloat32,
+     1,
+     1,
+     {0x01, 0x40, 0x00, 0x00, 0x07, 0x9C, 0x00, 0x00},
      {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0xC8, 0xC2}},
     {"float converted, not swapped", kFloat32, 0, 1, {0x00, 0x00, 0x40, 0x01}, {0x00, 0x00, 0x80, 0x3F}},
 };
@@ -61,8 +73,8 @@ TEST_F(BlockReadTest, EveryMemoryTypeInItsOwnWidth) {
         Bytes value;
         ASSERT_EQ(ReadBlock(c.type, static_cast<std::int32_t>(c.card.size() / TypeSize[c.type]), value), kDone);
         EXPECT_EQ(value, c.host);
-        EXPECT_EQ(LastCall().args, (std::vector<std::uint32_t>{0, 0, 0, 4, static_cast<std::uint32_t>(c.card.size()), 1,
-                                                               1000}));
+        EXPECT_EQ(LastCall().args,
+                  (std::vector<std::uint32_t>{0, 0, 0, 4, static_cast<std::uint32_t>(c.card.size()), 1, 1000}));
     }
     EXPECT_EQ(softcard::CallCount(Call::ExchangeIO), std::size(kBlockCases));
     EXPECT_TRUE(Messages().empty());
@@ -76,7 +88,7 @@ TEST_F(BlockReadTest, TheLargestBlocksAreReadWithOneExchangeAndStoredWhole) {
         const unsigned before = softcard::CallCount(Call::ExchangeIO);
         ASSERT_EQ(ReadBlock(kUnsigned16, count, value), kDone);
         EXPECT_EQ(softcard::CallCount(Call::ExchangeIO), before + 1);
-        EXPECT_EQ(LastCall().args[4], 2u * static_cast<std::uint32_t>(count));
+        EXPECT_EQ(LastCall().Argument("receiveSize"), 2u * static_cast<std::uint32_t>(count));
         for (std::size_t i = 0; i < value.size(); i += 2) {
             ASSERT_EQ(value[i], In(4)[i + 1]) << count << " element " << i / 2;
             ASSERT_EQ(value[i + 1], In(4)[i]) << count << " element " << i / 2;
@@ -92,7 +104,7 @@ TEST_F(BlockReadTest, AFullFloatBlockIsReversedAndConvertedElementByElement) {
     }
     Bytes value;
     ASSERT_EQ(ReadBlock(kFloat32, 128, value), kDone);
-    EXPECT_EQ(LastCall().args[4], 512u);
+    EXPECT_EQ(LastCall().Argument("receiveSize"), 512u);
     for (std::uint32_t k = 0; k < 128; ++k) {
         const Bytes element = Take(&value[4 * k], 4);
         ASSERT_EQ(std::bit_cast<float>(Value32(element)), static_cast<float>(k) - 60.5f) << k;
@@ -103,8 +115,8 @@ TEST_F(BlockReadTest, ABitBlockIsReadAsWholeSixteenBitElements) {
     for (std::size_t i = 0; i < 32; ++i) In(4)[i] = static_cast<std::uint8_t>(i);
     Bytes value;
     ASSERT_EQ(ReadBlock(kUnsigned16, 16, value, 0), kDone);
-    EXPECT_EQ(LastCall().args[3], 4u);
-    EXPECT_EQ(LastCall().args[4], 32u);
+    EXPECT_EQ(LastCall().Argument("receiveOffset"), 4u);
+    EXPECT_EQ(LastCall().Argument("receiveSize"), 32u);
     EXPECT_EQ(value, Take(In(4), 32));
 }
 
@@ -120,11 +132,11 @@ TEST_F(BlockReadTest, ADiagBlockGoesToTheDiagnosticReadWithoutAnExchange) {
     char address[] = "D00390";
     Bytes value(9, 0);
     GateIo io = MakeIo(address, DiagLocator(3, 90), 9, value.data());
-    const NuvResult viaBlockRead = Call(6, &io);
+    const NuvResult viaBlockRead = Call(kBlockRead, &io);
     EXPECT_EQ(Exchanges(), 0u);
 
-    DriverRequest request{&context(), 6, 1, 0, &io};
-    EXPECT_EQ(viaBlockRead, ReadDiags(request));
+    DriverRequest request{&context(), kBlockRead, 1, 0, &io};
+    EXPECT_EQ(viaBlockRead, ReadDiags(request, DiagRead::kBlock));
 }
 
 }  // namespace

@@ -68,9 +68,9 @@ protected:
                 for (std::uint8_t format = 0; format < 4; ++format) {
                     for (std::int32_t count : Counts(type)) {
                         const std::size_t misalign = static_cast<std::size_t>(count) % 4;
-                        SCOPED_TRACE(::testing::Message() << route.name << ", memory type " << static_cast<int>(type) << ", swap "
-                                                          << (format & 1) << ", convert " << (format >> 1) << ", count "
-                                                          << count << ", host buffer at +" << misalign);
+                        SCOPED_TRACE(::testing::Message() << route.name << ", memory type " << static_cast<int>(type)
+                                                          << ", swap " << (format & 1) << ", convert " << (format >> 1)
+                                                          << ", count " << count << ", host buffer at +" << misalign);
                         context().vectorUnit = route.vectorUnit;
                         SetFormat(format & 1, format >> 1);
                         check(type, (format & 1) != 0, (format >> 1) != 0, count, misalign);
@@ -87,7 +87,8 @@ TEST_F(BlockRouteTest, BothRoutesReadEveryBlockAsTheElementsOneByOne) {
         const std::size_t size = TypeSize[type] * static_cast<std::size_t>(count);
         for (std::size_t i = 0; i < 512; ++i) In()[i] = PatternByte(i + size);
         Bytes expected(size);
-        for (std::size_t at = 0; at < size; at += TypeSize[type]) ExpectedRead(type, swap, convert, In(at), &expected[at]);
+        for (std::size_t at = 0; at < size; at += TypeSize[type])
+            ExpectedRead(type, swap, convert, In(at), &expected[at]);
 
         Bytes buffer(size + 4 + 16, 0xAA);
         char address[] = "R0000";

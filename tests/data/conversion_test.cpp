@@ -15,7 +15,7 @@ struct FloatCase {
     const char* what;
     std::optional<std::uint32_t> ieee;  // none: a Siemens pattern IeeeToSiemens never produces
     std::uint32_t siemens;
-    std::uint32_t ieeeBack;             // SiemensToIeee(siemens)
+    std::uint32_t ieeeBack;  // SiemensToIeee(siemens)
 };
 
 // Hexadecimal bit patterns.

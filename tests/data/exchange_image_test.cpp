@@ -66,7 +66,7 @@ TEST_F(ExchangeImageTest, OffsetAndSizeAreSixteenBitQuantities) {
     io.locator = {0, MakeTypeWord(kSigned32, 'R'), 0x4001, -1, 32};
     io.count = 1;
     EXPECT_EQ(ExchangeImage(0, io, context()), kDone);
-    EXPECT_EQ(LastCall().args[3], 4u);
+    EXPECT_EQ(LastCall().Argument("receiveOffset"), 4u);
 }
 
 TEST_F(ExchangeImageTest, ALibraryFailureIsReportedOnceInOneWordingForAllThreeTransfers) {

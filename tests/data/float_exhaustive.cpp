@@ -42,7 +42,7 @@ std::uint32_t ModelSiemensToIeee(std::uint32_t pattern) {
     // -1.0 is read as -0.5 one exponent up.
     const std::int32_t exponent = m == -static_cast<std::int32_t>(kTwo23) ? e + 1 : e;
     const auto magnitude = static_cast<std::uint32_t>(negative ? -m : m);  // 1 .. 2^23
-    const std::uint32_t fraction = (magnitude % kTwo22) * 2;  // bits 22 and 23 dropped, a zero appended
+    const std::uint32_t fraction = (magnitude % kTwo22) * 2;               // bits 22 and 23 dropped, a zero appended
     const std::uint32_t biased = Modulo256(exponent + 126);
     const std::uint32_t ieee = (negative ? kTwo31 : 0) + biased * kTwo23 + fraction;
     return m == 0 ? 0 : ieee;
@@ -95,14 +95,16 @@ struct Block {
 
 bool BlockDiffers(std::uint32_t first, const Expected& expected, bool swap, bool vector, Block& block,
                   std::uint32_t& differs) {
-    for (std::uint32_t lower = 0; lower < kStretch; ++lower) rizuz::StoreCard32(&block.in[4 * lower], first + lower, swap);
+    for (std::uint32_t lower = 0; lower < kStretch; ++lower)
+        rizuz::StoreCard32(&block.in[4 * lower], first + lower, swap);
     rizuz::CardToHost32(block.out.data(), block.in.data(), kStretch, swap, true, vector);
     for (std::uint32_t lower = 0; lower < kStretch; ++lower) {
         if (rizuz::host_value::Load32(&block.out[4 * lower]) == expected.toIeee[lower]) continue;
         differs = first + lower;
         return true;
     }
-    for (std::uint32_t lower = 0; lower < kStretch; ++lower) rizuz::host_value::Store32(&block.in[4 * lower], first + lower);
+    for (std::uint32_t lower = 0; lower < kStretch; ++lower)
+        rizuz::host_value::Store32(&block.in[4 * lower], first + lower);
     rizuz::HostToCard32(block.out.data(), block.in.data(), kStretch, swap, true, vector);
     for (std::uint32_t lower = 0; lower < kStretch; ++lower) {
         if (rizuz::LoadCard32(&block.out[4 * lower], swap) == expected.toSiemens[lower]) continue;

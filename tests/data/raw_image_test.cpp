@@ -27,14 +27,14 @@ protected:
 TEST_F(RawImageTest, ReadOfTheInputAreaRewritesTheSelectorSoTheNextReadTakesTheOutputArea) {
     Bytes value(10, 0xAA);
     GateIo io = RawIo('I', 4, 10, value);
-    ASSERT_EQ(Call(17, &io), kDone);
+    ASSERT_EQ(Call(kRawRead, &io), kDone);
     EXPECT_EQ(value, Take(In(4), 10));
     EXPECT_EQ(LastCall().call, Call::ExchangeIO);
     EXPECT_EQ(LastCall().args, (std::vector<std::uint32_t>{0, 0, 0, 4, 10, 1, 1000}));
     EXPECT_EQ(io.locator.typeWord, 0x20052);
     EXPECT_EQ(io.locator.width, 8);
 
-    ASSERT_EQ(Call(17, &io), kDone);
+    ASSERT_EQ(Call(kRawRead, &io), kDone);
     EXPECT_EQ(value, Take(Out(4), 10));
     EXPECT_EQ(LastCall().call, Call::ReadSendData);
     EXPECT_EQ(LastCall().args, (std::vector<std::uint32_t>{4, 10, 1}));
@@ -47,7 +47,7 @@ TEST_F(RawImageTest, ReadOfNoBytesAsksForNoneAndIsDone) {
     for (std::int32_t selector : {std::int32_t{'I'}, 0}) {
         Bytes value(4, 0xAA);
         GateIo io = RawIo(selector, 4, 0, value);
-        ASSERT_EQ(Call(17, &io), kDone) << selector;
+        ASSERT_EQ(Call(kRawRead, &io), kDone) << selector;
         EXPECT_EQ(value, Bytes(4, 0xAA));
         if (selector == 'I') {
             EXPECT_EQ(LastCall().call, Call::ExchangeIO);
@@ -63,7 +63,7 @@ TEST_F(RawImageTest, AnySelectorButIReadsTheOutputAreaBack) {
     for (std::int32_t selector : {0, std::int32_t{'O'}, std::int32_t{'i'}, 0x10049}) {
         Bytes value(10, 0xAA);
         GateIo io = RawIo(selector, 4, 10, value);
-        ASSERT_EQ(Call(17, &io), kDone) << selector;
+        ASSERT_EQ(Call(kRawRead, &io), kDone) << selector;
         EXPECT_EQ(value, Take(Out(4), 10)) << selector;
         EXPECT_EQ(io.locator.typeWord, 0x20053);
     }
@@ -73,7 +73,7 @@ TEST_F(RawImageTest, AnySelectorButIReadsTheOutputAreaBack) {
 TEST_F(RawImageTest, WriteOfTheOutputAreaPutsTheBytesAsTheyStand) {
     Bytes value{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     GateIo io = RawIo(0, 4, 10, value);
-    ASSERT_EQ(Call(18, &io), kDone);
+    ASSERT_EQ(Call(kRawWrite, &io), kDone);
     EXPECT_EQ(Take(Out(4), 10), value);
     EXPECT_EQ(LastCall().args, (std::vector<std::uint32_t>{4, 10, 1, 0, 0, 0, 1000}));
     EXPECT_EQ(io.locator.typeWord, 0x20053);
@@ -83,7 +83,7 @@ TEST_F(RawImageTest, WriteOfTheOutputAreaPutsTheBytesAsTheyStand) {
 TEST_F(RawImageTest, WriteToTheInputAreaIsRefusedSilentlyAfterTheWidthIsSet) {
     Bytes value(10, 0x55);
     GateIo io = RawIo('I', 4, 10, value);
-    EXPECT_EQ(Call(18, &io), kRefused);
+    EXPECT_EQ(Call(kRawWrite, &io), kRefused);
     EXPECT_EQ(io.locator.typeWord, 'I');
     EXPECT_EQ(io.locator.width, 8);
     EXPECT_EQ(Exchanges(), 0u);
@@ -93,12 +93,12 @@ TEST_F(RawImageTest, WriteToTheInputAreaIsRefusedSilentlyAfterTheWidthIsSet) {
 TEST_F(RawImageTest, AWholeBufferMovesInOneCallEitherWay) {
     Bytes value(512, 0xAA);
     GateIo read = RawIo('I', 0, 512, value);
-    ASSERT_EQ(Call(17, &read), kDone);
+    ASSERT_EQ(Call(kRawRead, &read), kDone);
     EXPECT_EQ(value, Take(In(), 512));
 
     for (std::size_t i = 0; i < value.size(); ++i) value[i] = static_cast<std::uint8_t>(i * 3);
     GateIo write = RawIo(0, 64, 512, value);
-    ASSERT_EQ(Call(18, &write), kDone);
+    ASSERT_EQ(Call(kRawWrite, &write), kDone);
     EXPECT_EQ(Take(Out(64), 512), value);
     EXPECT_EQ(Exchanges(), 2u);
 }
@@ -107,7 +107,7 @@ TEST_F(RawImageTest, AFailedReadLeavesTheBufferAsItWas) {
     Bytes value(10, 0xAA);
     GateIo io = RawIo('I', 4, 10, value);
     softcard::FailCall(Call::ExchangeIO, -20);
-    EXPECT_EQ(Call(17, &io), kFailed);
+    EXPECT_EQ(Call(kRawRead, &io), kFailed);
     EXPECT_EQ(value, Bytes(10, 0xAA));
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"RIZUZ> DevExchangeIO in send request failed rc = -20"}));
 }
@@ -118,10 +118,10 @@ TEST_F(RawImageTest, TheStartUpComesBeforeTheSelectorIsLookedAt) {
     StopTheBoard();
     Bytes value(10, 0);
     GateIo write = RawIo('I', 4, 10, value);
-    EXPECT_EQ(Call(18, &write), kFailed);
+    EXPECT_EQ(Call(kRawWrite, &write), kFailed);
     EXPECT_EQ(write.locator.width, 12345);
     GateIo read = RawIo('I', 4, 10, value);
-    EXPECT_EQ(Call(17, &read), kFailed);
+    EXPECT_EQ(Call(kRawRead, &read), kFailed);
     EXPECT_EQ(read.locator.typeWord, 'I');
     EXPECT_EQ(Exchanges(), 0u);
 }
@@ -131,7 +131,7 @@ TEST_F(RawImageTest, AWriteToTheInputAreaStartsTheBoardBeforeItIsRefused) {
     context().boardOpened = 0;
     Bytes value(10, 0);
     GateIo write = RawIo('I', 4, 10, value);
-    EXPECT_EQ(Call(18, &write), kRefused);
+    EXPECT_EQ(Call(kRawWrite, &write), kRefused);
     EXPECT_EQ(context().commRunning, 1);
     EXPECT_EQ(Exchanges(), 0u);
 }

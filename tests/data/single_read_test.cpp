@@ -18,8 +18,8 @@ struct ReadCase {
     std::int32_t bit;
     std::uint8_t swap;
     std::uint8_t convert;
-    Bytes card;           // at the gate's byte offset
-    std::uint32_t host;   // the four bytes as one little-endian value: W1 in the upper half
+    Bytes card;          // at the gate's byte offset
+    std::uint32_t host;  // the four bytes as one little-endian value: W1 in the upper half
 };
 
 const ReadCase kReadCases[] = {
@@ -60,12 +60,11 @@ TEST_F(SingleReadTest, EveryMemoryTypeFromEitherAreaInTheHostsFormat) {
             Bytes value(4, 0xAA);
             GateIo io = MakeIo(address, NumericLocator(c.type, area, byteOffset, c.bit), 1, value.data());
 
-            ASSERT_EQ(Call(5, &io), kDone);
+            ASSERT_EQ(Call(kSingleRead, &io), kDone);
             EXPECT_EQ(Value32(value), c.host);
             EXPECT_EQ(LastCall().call, area == 'R' ? Call::ExchangeIO : Call::ReadSendData);
-            const std::vector<std::uint32_t>& args = LastCall().args;
-            EXPECT_EQ(area == 'R' ? args[3] : args[0], 40u);
-            EXPECT_EQ(area == 'R' ? args[4] : args[1], c.card.size());
+            EXPECT_EQ(LastCall().Argument(area == 'R' ? "receiveOffset" : "offset"), 40u);
+            EXPECT_EQ(LastCall().Argument(area == 'R' ? "receiveSize" : "size"), c.card.size());
             EXPECT_EQ(io.count, 1);
             EXPECT_EQ(io.locator.bit, c.bit);
         }
@@ -78,7 +77,7 @@ TEST_F(SingleReadTest, AFailedExchangeLeavesTheValueAsItWas) {
     Bytes value(4, 0xAA);
     GateIo io = MakeIo(address, NumericLocator(kUnsigned16, 'R', 20), 1, value.data());
     softcard::FailCall(Call::ExchangeIO, -5);
-    EXPECT_EQ(Call(5, &io), kFailed);
+    EXPECT_EQ(Call(kSingleRead, &io), kFailed);
     EXPECT_EQ(value, Bytes(4, 0xAA));
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"RIZUZ> DevExchangeIO in send request failed rc = -5"}));
     EXPECT_EQ(Messages()[0].msgClass, kEvent);
@@ -90,7 +89,7 @@ struct StringCase {
     const char* address;
     std::int32_t writtenOffset;
     std::uint32_t length;
-    std::string card;         // at byte 2 x offset
+    std::string card;  // at byte 2 x offset
     std::string host;
 };
 
@@ -115,10 +114,10 @@ TEST_F(SingleReadTest, StringGatesReadTheirDefinedLengthAndAlwaysEndTheHostsStri
         Bytes value(c.length + 1, 0xAA);
         GateIo io = MakeIo(address.data(), StringLocator('R', c.writtenOffset), 1, value.data());
 
-        ASSERT_EQ(Call(5, &io), kDone);
+        ASSERT_EQ(Call(kSingleRead, &io), kDone);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(value.data())), c.host);
-        EXPECT_EQ(LastCall().args[3], 2u * static_cast<std::uint32_t>(c.writtenOffset));
-        EXPECT_EQ(LastCall().args[4], c.length);  // count was the length during the exchange
+        EXPECT_EQ(LastCall().Argument("receiveOffset"), 2u * static_cast<std::uint32_t>(c.writtenOffset));
+        EXPECT_EQ(LastCall().Argument("receiveSize"), c.length);  // count was the length during the exchange
         EXPECT_EQ(io.count, 1);
     }
 }
@@ -128,7 +127,7 @@ TEST_F(SingleReadTest, AStringGateSetsCountBackToOneAlsoWhenTheExchangeFails) {
     Bytes value(5, 0xAA);
     GateIo io = MakeIo(address, StringLocator('S', 10), 1, value.data());
     softcard::FailCall(Call::ReadSendData, -9);
-    EXPECT_EQ(Call(5, &io), kFailed);
+    EXPECT_EQ(Call(kSingleRead, &io), kFailed);
     EXPECT_EQ(LastCall().args, (std::vector<std::uint32_t>{20, 4, 1}));
     EXPECT_EQ(io.count, 1);
     EXPECT_EQ(value, Bytes(5, 0xAA));
@@ -138,11 +137,11 @@ TEST_F(SingleReadTest, ADiagGateGoesToTheDiagnosticReadWithoutAnExchange) {
     char address[] = "D00310";
     Bytes value(4, 0);
     GateIo io = MakeIo(address, DiagLocator(3, 10), 1, value.data());
-    const NuvResult viaSingleRead = Call(5, &io);
+    const NuvResult viaSingleRead = Call(kSingleRead, &io);
     EXPECT_EQ(Exchanges(), 0u);
 
-    DriverRequest request{&context(), 5, 1, 0, &io};
-    EXPECT_EQ(viaSingleRead, ReadDiags(request));  // its result as it comes
+    DriverRequest request{&context(), kSingleRead, 1, 0, &io};
+    EXPECT_EQ(viaSingleRead, ReadDiags(request, DiagRead::kSingle));  // its result as it comes
 }
 
 }  // namespace

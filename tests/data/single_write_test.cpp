@@ -58,9 +58,13 @@ TEST_F(SingleWriteTest, EveryMemoryTypeInTheCardsFormat) {
         Bytes value = Host32(c.host);
         GateIo io = MakeIo(address, NumericLocator(c.type, 'S', kByteOffset), 3, value.data());
 
-        ASSERT_EQ(Call(7, &io), kDone);
+        ASSERT_EQ(Call(kSingleWrite, &io), kDone);
         const auto size = static_cast<std::uint32_t>(c.card.size());
-        EXPECT_EQ(Take(Out(kByteOffset), size + 1), [&] { Bytes b = c.card; b.push_back(0xEE); return b; }());
+        EXPECT_EQ(Take(Out(kByteOffset), size + 1), [&] {
+            Bytes b = c.card;
+            b.push_back(0xEE);
+            return b;
+        }());
         EXPECT_EQ(LastCall().args, (std::vector<std::uint32_t>{kByteOffset, size, 1, 0, 0, 0, 1000}));
         EXPECT_EQ(value, Host32(c.host));  // a gate without a bit number leaves the host's value alone
         EXPECT_EQ(io.count, 1);
@@ -77,7 +81,7 @@ struct BitCase {
     Bytes before;             // the element on the card
     std::uint16_t requested;  // W1 of the host's value
     Bytes after;
-    std::uint16_t hostBit;    // W1 afterwards
+    std::uint16_t hostBit;  // W1 afterwards
 };
 
 const BitCase kBitCases[] = {
@@ -102,7 +106,7 @@ TEST_F(SingleWriteTest, ABitGateReadsItsElementBackAndChangesOneBit) {
         GateIo io = MakeIo(address, NumericLocator(c.type, 'S', kByteOffset, c.bit), 1, value.data());
         const unsigned readBacks = softcard::CallCount(Call::ReadSendData);
 
-        ASSERT_EQ(Call(7, &io), kDone);
+        ASSERT_EQ(Call(kSingleWrite, &io), kDone);
         EXPECT_EQ(softcard::CallCount(Call::ReadSendData), readBacks + 1);
         EXPECT_EQ(Take(Out(kByteOffset), c.after.size()), c.after);
         EXPECT_EQ(value, HostWords(0, c.hostBit));
@@ -116,7 +120,7 @@ TEST_F(SingleWriteTest, AFailedReadBackWritesNothingAndRestoresTheBitNumber) {
     Bytes value = HostWords(0, 1);
     GateIo io = MakeIo(address, NumericLocator(kUnsigned16, 'S', kByteOffset, 3), 2, value.data());
     softcard::FailCall(Call::ReadSendData, -7);
-    EXPECT_EQ(Call(7, &io), kFailed);
+    EXPECT_EQ(Call(kSingleWrite, &io), kFailed);
     EXPECT_EQ(io.locator.bit, 3);
     EXPECT_EQ(io.count, 2);
     EXPECT_EQ(softcard::CallCount(Call::ExchangeIO), 0u);
@@ -128,14 +132,14 @@ TEST_F(SingleWriteTest, AFailedWriteStillSetsCountAndTheHostsBit) {
     Bytes value = HostWords(0x1234, 5);
     GateIo io = MakeIo(address, NumericLocator(kUnsigned16, 'S', kByteOffset, 3), 1, value.data());
     softcard::FailCall(Call::ExchangeIO, -3);
-    EXPECT_EQ(Call(7, &io), kFailed);
+    EXPECT_EQ(Call(kSingleWrite, &io), kFailed);
     EXPECT_EQ(value, HostWords(0, 1));
     EXPECT_EQ(io.count, 1);
 
     Bytes plain = Host32(0x12345678);
     GateIo whole = MakeIo(address, NumericLocator(kUnsigned32, 'S', kByteOffset), 3, plain.data());
     softcard::FailCall(Call::ExchangeIO, -3);
-    EXPECT_EQ(Call(7, &whole), kFailed);
+    EXPECT_EQ(Call(kSingleWrite, &whole), kFailed);
     EXPECT_EQ(whole.count, 1);
 }
 
@@ -144,13 +148,17 @@ struct StringCase {
     const char* what;
     const char* address;
     std::int32_t writtenOffset;
-    std::string host;        // the host's buffer, NUL included where the host put one
+    std::string host;  // the host's buffer, NUL included where the host put one
     NuvResult result;
-    Bytes card;              // what lands at byte 2 x offset
+    Bytes card;  // what lands at byte 2 x offset
 };
 
 const StringCase kStringCases[] = {
-    {"nine characters in ten", "SS01010", 10, std::string("ABCDEFGHI\0", 11), kDone,
+    {"nine characters in ten",
+     "SS01010",
+     10,
+     std::string("ABCDEFGHI\0", 11),
+     kDone,
      {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 0}},
     {"empty string: L zero bytes", "SS01010", 10, std::string(11, '\0'), kDone, Bytes(10, 0)},
     {"short string padded with zeros", "SS00304", 3, std::string("AB\0xx", 5), kDone, {'A', 'B', 0, 0}},
@@ -171,18 +179,22 @@ TEST_F(SingleWriteTest, AStringGoesOutWithItsNulAndZerosUpToItsDefinedLength) {
         GateIo io = MakeIo(address.data(), StringLocator('S', c.writtenOffset), 3, value.data());
         const unsigned writes = softcard::CallCount(Call::ExchangeIO);
 
-        ASSERT_EQ(Call(7, &io), c.result);
+        ASSERT_EQ(Call(kSingleWrite, &io), c.result);
         const std::size_t at = 2 * static_cast<std::size_t>(c.writtenOffset);
         if (c.result == kDone) {
-            EXPECT_EQ(Take(Out(at), c.card.size() + 1), [&] { Bytes b = c.card; b.push_back(0xEE); return b; }());
-            EXPECT_EQ(LastCall().args[1], c.card.size());
+            EXPECT_EQ(Take(Out(at), c.card.size() + 1), [&] {
+                Bytes b = c.card;
+                b.push_back(0xEE);
+                return b;
+            }());
+            EXPECT_EQ(LastCall().Argument("sendSize"), c.card.size());
             EXPECT_EQ(io.count, 1);
             EXPECT_TRUE(Messages().empty());
         } else {
             EXPECT_EQ(softcard::CallCount(Call::ExchangeIO), writes);
             EXPECT_EQ(io.count, 3);
-            EXPECT_EQ(Messages(), (std::vector<LoggedMessage>{
-                                      {kEvent, "RIZUZ> Attempt to write a string longer than defined!"}}));
+            EXPECT_EQ(Messages(),
+                      (std::vector<LoggedMessage>{{kEvent, "RIZUZ> Attempt to write a string longer than defined!"}}));
         }
         EXPECT_EQ(value, Bytes(c.host.begin(), c.host.end()));
     }
@@ -193,18 +205,18 @@ TEST_F(SingleWriteTest, DiagGatesAreRefusedBeforeTheStartUpAndRGatesAfterIt) {
     char diagAddress[] = "D00310";
     Bytes value(4, 0);
     GateIo diag = MakeIo(diagAddress, DiagLocator(3, 10), 1, value.data());
-    EXPECT_EQ(Call(7, &diag), kRefused);
+    EXPECT_EQ(Call(kSingleWrite, &diag), kRefused);
     EXPECT_EQ(Messages(),
               (std::vector<LoggedMessage>{{kDetail, "RIZUZ> SingleWrite() DIAG gates, no write supported"}}));
     EXPECT_EQ(CardCallsSinceSetUp(), 0u);
 
     char inputAddress[] = "R6008";
     GateIo input = MakeIo(inputAddress, NumericLocator(kUnsigned16, 'R', 8), 1, value.data());
-    EXPECT_EQ(Call(7, &input), kFailed);  // the start-up was attempted first
+    EXPECT_EQ(Call(kSingleWrite, &input), kFailed);  // the start-up was attempted first
 
     context().commRunning = 1;
     ClearMessages();
-    EXPECT_EQ(Call(7, &input), kRefused);
+    EXPECT_EQ(Call(kSingleWrite, &input), kRefused);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Exchanges(), 0u);
     EXPECT_EQ(input.count, 1);
@@ -216,7 +228,7 @@ TEST_F(SingleWriteTest, AnRGateStartsTheBoardBeforeItIsRefused) {
     char address[] = "R6008";
     Bytes value(4, 0);
     GateIo input = MakeIo(address, NumericLocator(kUnsigned16, 'R', 8), 1, value.data());
-    EXPECT_EQ(Call(7, &input), kRefused);
+    EXPECT_EQ(Call(kSingleWrite, &input), kRefused);
     EXPECT_EQ(context().commRunning, 1);
     EXPECT_EQ(Exchanges(), 0u);
 }

@@ -33,11 +33,23 @@ const RefusalCase kRefusalCases[] = {
      "RIZUZ> BlockWrite() refused: 129 x 4 bytes exceed the 512-byte transfer buffer"},
     {10, "S60001", NumericLocator(kUnsigned16, 'S', 0, 1), 272, 34,
      "RIZUZ> BlockWrite() refused: 272 x 2 bytes exceed the 512-byte transfer buffer"},
-    {17, nullptr, {0, 'I', 0, -1, 8}, 513, 513,
+    {17,
+     nullptr,
+     {0, 'I', 0, -1, 8},
+     513,
+     513,
      "RIZUZ> RawRead() refused: 513 x 1 bytes exceed the 512-byte transfer buffer"},
-    {17, nullptr, {0, 'I', 0, -1, 8}, 0x10004, 0x10004,
+    {17,
+     nullptr,
+     {0, 'I', 0, -1, 8},
+     0x10004,
+     0x10004,
      "RIZUZ> RawRead() refused: 65540 x 1 bytes exceed the 512-byte transfer buffer"},
-    {18, nullptr, {0, 0, 0, -1, 8}, 513, 513,
+    {18,
+     nullptr,
+     {0, 0, 0, -1, 8},
+     513,
+     513,
      "RIZUZ> RawWrite() refused: 513 x 1 bytes exceed the 512-byte transfer buffer"},
     {5, "R8000", NumericLocator(kFloat32, 'R', 0), 129, 4,
      "RIZUZ> SingleRead() refused: 129 x 4 bytes exceed the 512-byte transfer buffer"},
@@ -57,10 +69,18 @@ const RefusalCase kRefusalCases[] = {
     // A memory type the size tables do not know.
     {5, "R9000", {0, kMemoryType9, 0, -1, 8}, 1, 4, "RIZUZ> SingleRead() refused: memory type 9 is not one of 1..8"},
     {6, "S0000", {0, kMemoryType0, 0, -1, 8}, 4, 4, "RIZUZ> BlockRead() refused: memory type 0 is not one of 1..8"},
-    {7, "S9000", {0, (0xFFFF << 16) + 'S', 0, -1, 8}, 1, 4,
+    {7,
+     "S9000",
+     {0, (0xFFFF << 16) + 'S', 0, -1, 8},
+     1,
+     4,
      "RIZUZ> SingleWrite() refused: memory type 65535 is not one of 1..8"},
     {10, "S0000", {0, kMemoryType0, 0, -1, 8}, 4, 4, "RIZUZ> BlockWrite() refused: memory type 0 is not one of 1..8"},
-    {5, "RS00010", {0, kMemoryType9, 0, -1, 16}, 1, 11,
+    {5,
+     "RS00010",
+     {0, kMemoryType9, 0, -1, 16},
+     1,
+     11,
      "RIZUZ> SingleRead() refused: memory type 9 is not one of 1..8"},
     // A bit number outside its element.
     {5, "R50007", NumericLocator(kUnsigned8, 'R', 0, 8), 1, 4,
@@ -77,7 +97,11 @@ const RefusalCase kRefusalCases[] = {
      "RIZUZ> SingleWrite() refused: bit number 16 not allowed for memory type 1"},
     {7, "S7000", NumericLocator(kUnsigned32, 'S', 0, 0), 1, 4,
      "RIZUZ> SingleWrite() refused: bit number 0 not allowed for memory type 7"},
-    {7, "SS00002", {0, MakeTypeWord(kUnsigned8, 'S'), 0, 1, 16}, 1, 3,
+    {7,
+     "SS00002",
+     {0, MakeTypeWord(kUnsigned8, 'S'), 0, 1, 16},
+     1,
+     3,
      "RIZUZ> SingleWrite() refused: bit number 1 not allowed for memory type S"},
     // A string gate whose address carries no length.
     {5, "RS010", StringLocator('R', 10), 1, 1, "RIZUZ> SingleRead() refused: no string length in gate address 'RS010'"},
@@ -115,7 +139,7 @@ TEST_F(TransferRefusalTest, BitNumbersThatSelectNothingAreStillIgnoredByReads) {
     Bytes value(4, 0xAA);
     for (GateLocator locator : {NumericLocator(kBool, 'R', 0, 99), NumericLocator(kFloat32, 'R', 0, 7)}) {
         GateIo io = MakeIo(address, locator, 1, value.data());
-        EXPECT_EQ(Call(5, &io), kDone);
+        EXPECT_EQ(Call(kSingleRead, &io), kDone);
     }
     EXPECT_EQ(Value32(value), 0x00000002u);
     EXPECT_TRUE(Messages().empty());
@@ -125,9 +149,9 @@ TEST_F(TransferRefusalTest, TheFullBufferIsStillAccepted) {
     Bytes block(512, 0x5A);
     char address[] = "S1000";
     GateIo write = MakeIo(address, NumericLocator(kBool, 'S', 0), 512, block.data());
-    EXPECT_EQ(Call(10, &write), kDone);
+    EXPECT_EQ(Call(kBlockWrite, &write), kDone);
     GateIo read = MakeIo(address, NumericLocator(kUnsigned8, 'S', 0), 512, block.data());
-    EXPECT_EQ(Call(6, &read), kDone);
+    EXPECT_EQ(Call(kBlockRead, &read), kDone);
     EXPECT_EQ(block, Bytes(512, 0x5A));
     EXPECT_TRUE(Messages().empty());
 }

@@ -30,14 +30,15 @@ protected:
         return {slave, kDiagTypeWord, offset, bit, 0};
     }
 
-    // ReadDiags as SingleRead (5) or BlockRead (6) hand it a D gate.
-    NuvResult Read(std::uint32_t function, GateLocator at, std::int32_t count, void* value) {
+    // ReadDiags as SingleRead or BlockRead hand it a D gate.
+    NuvResult Read(DiagRead read, GateLocator at, std::int32_t count, void* value) {
         GateIo io{};
         io.locator = at;
         io.count = count;
         io.value = value;
+        const Function function = read == DiagRead::kSingle ? kSingleRead : kBlockRead;
         DriverRequest request{&context(), function, 1, 0, &io};
-        return ReadDiags(request);
+        return ReadDiags(request, read);
     }
 
     static std::vector<softcard::CallRecord> Calls(softcard::Call call) {
@@ -51,7 +52,8 @@ protected:
     // DevGetMessage's arguments are size, buffer, time-out.
     static unsigned Fetches(std::uint32_t timeout) {
         unsigned n = 0;
-        for (const auto& record : Calls(softcard::Call::GetMessage)) n += record.args.at(2) == timeout ? 1u : 0u;
+        for (const auto& record : Calls(softcard::Call::GetMessage))
+            n += record.Argument("timeout") == timeout ? 1u : 0u;
         return n;
     }
 
@@ -60,7 +62,7 @@ protected:
         std::string calls;
         for (const auto& record : softcard::CallLog()) {
             if (record.call == softcard::Call::PutMessage) calls += 'P';
-            if (record.call == softcard::Call::GetMessage) calls += record.args.at(2) == kEmptying ? 'e' : 'G';
+            if (record.call == softcard::Call::GetMessage) calls += record.Argument("timeout") == kEmptying ? 'e' : 'G';
         }
         return calls;
     }

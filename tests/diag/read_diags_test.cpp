@@ -14,8 +14,8 @@ namespace {
 namespace dp = softcard::dp;
 using softcard::Call;
 
-constexpr std::uint32_t kSingle = 5;
-constexpr std::uint32_t kBlock = 6;
+constexpr DiagRead kSingle = DiagRead::kSingle;  // as SingleRead hands over a D gate
+constexpr DiagRead kBlock = DiagRead::kBlock;    // as BlockRead hands over a D block
 
 std::string Retry(const std::string& text, unsigned attempt) {
     return "RIZUZ> ReadDiags() " + text + ", retry " + std::to_string(attempt);
@@ -78,7 +78,7 @@ TEST_F(ReadDiagsTest, BlockCopiesCountBytesToTheStartOfTheBuffer) {
 
 TEST_F(ReadDiagsTest, DataCountMustCoverOffsetPlusCount) {
     struct Case {
-        std::uint32_t function;
+        DiagRead function;
         std::int32_t offset;
         std::int32_t count;
         std::size_t dataCnt;
@@ -101,9 +101,9 @@ TEST_F(ReadDiagsTest, DataCountMustCoverOffsetPlusCount) {
             EXPECT_EQ(first, c.offset + 1);
         } else {
             const std::string text = "DDLM_Slave_Diag ill. data count msg.DataCnt= " + std::to_string(c.dataCnt);
-            EXPECT_EQ(Messages(), (std::vector<LoggedMessage>{{kDetail, Retry(text, 0)},
-                                                              {kDetail, Retry(text, 1)},
-                                                              {kDetail, Retry(text, 2)}}));
+            EXPECT_EQ(Messages(),
+                      (std::vector<LoggedMessage>{
+                          {kDetail, Retry(text, 0)}, {kDetail, Retry(text, 1)}, {kDetail, Retry(text, 2)}}));
             EXPECT_EQ(first, 0xEE);
         }
     }
@@ -183,8 +183,8 @@ TEST_F(ReadDiagsTest, ThreeRejectedAnswersLeaveTheValueAndGiveZero) {
     std::array<std::uint8_t, 4> single{1, 2, 3, 4};
     EXPECT_EQ(Read(kSingle, DiagGate(9, 0), 1, single.data()), kDone);  // slave 9 is not configured
     const std::string f = "DDLM_Slave_Diag received msg.f error 11h";
-    EXPECT_EQ(Messages(), (std::vector<LoggedMessage>{
-                              {kDetail, Retry(f, 0)}, {kDetail, Retry(f, 1)}, {kDetail, Retry(f, 2)}}));
+    EXPECT_EQ(Messages(),
+              (std::vector<LoggedMessage>{{kDetail, Retry(f, 0)}, {kDetail, Retry(f, 1)}, {kDetail, Retry(f, 2)}}));
     EXPECT_EQ(single, (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
     EXPECT_EQ(SentNumbers(), (std::vector<unsigned>{0, 1, 2}));
     EXPECT_EQ(MessageCalls(), "PGePGePG");
@@ -237,15 +237,18 @@ TEST_F(ReadDiagsTest, LibraryFailuresEndTheReadAtOnce) {
     };
     const std::string f01 = Retry("DDLM_Slave_Diag received msg.f error 01h", 0);
     const std::vector<Case> cases = {
-        {"refused request", [] { dp::RefuseRequests(softcard::kMailboxFull); },
-         {"RIZUZ> ReadDiags() DevPutMessage() rc 4294967265, retry 0"}, "P"},
+        {"refused request",
+         [] { dp::RefuseRequests(softcard::kMailboxFull); },
+         {"RIZUZ> ReadDiags() DevPutMessage() rc 4294967265, retry 0"},
+         "P"},
         {"no answer", [] { dp::DropAnswers(); }, {"RIZUZ> ReadDiags() DevGetMessage() rc 4294967266, retry 0"}, "PG"},
         {"refused in attempt 1",
          [] {
              dp::AnswerFault(0x01);
              softcard::FailCall(Call::PutMessage, 7, 2);
          },
-         {f01, "RIZUZ> ReadDiags() DevPutMessage() rc 7, retry 1"}, "PGeP"},
+         {f01, "RIZUZ> ReadDiags() DevPutMessage() rc 7, retry 1"},
+         "PGeP"},
         {"no answer in attempt 2",
          [] {
              dp::AnswerFault(0x01, 2);
@@ -269,7 +272,7 @@ TEST_F(ReadDiagsTest, LibraryFailuresEndTheReadAtOnce) {
 
 TEST_F(ReadDiagsTest, LocatorsReachingOutsideTheDiagnosticDataAreRefusedBeforeAnythingIsSent) {
     struct Case {
-        std::uint32_t function;
+        DiagRead function;
         std::int32_t offset;
         std::int32_t count;
         std::int32_t bit;

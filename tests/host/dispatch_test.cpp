@@ -10,7 +10,8 @@ class DispatchTest : public DriverTest {
 protected:
     unsigned CardCalls() {
         unsigned total = 0;
-        for (unsigned c = 0; c < softcard::kCallCount; ++c) total += softcard::CallCount(static_cast<softcard::Call>(c));
+        for (unsigned c = 0; c < softcard::kCallCount; ++c)
+            total += softcard::CallCount(static_cast<softcard::Call>(c));
         return total;
     }
 };
@@ -21,8 +22,8 @@ TEST_F(DispatchTest, NumbersOutOfRangeAreUnrecognized) {
         DriverRequest request{nullptr, function, 1, 0, nullptr};  // nothing behind it may be touched
         EXPECT_EQ(NuvMain(&request), kFailed) << function;
         const std::string number = std::to_string(static_cast<std::int32_t>(function));
-        EXPECT_EQ(Messages(), (std::vector<LoggedMessage>{
-                                  {kEvent, "RIZUZ> NuvMain, unrecognized function number " + number}}));
+        EXPECT_EQ(Messages(),
+                  (std::vector<LoggedMessage>{{kEvent, "RIZUZ> NuvMain, unrecognized function number " + number}}));
     }
     EXPECT_EQ(CardCalls(), 0u);
 }
@@ -33,9 +34,9 @@ TEST_F(DispatchTest, EmptySlotsAreNotSupportedBeforeAndAfterShutDown) {
         for (std::uint32_t function : {8u, 9u, 12u, 13u, 15u, 16u}) {
             ClearMessages();
             EXPECT_EQ(Call(function, nullptr), kFailed);
-            EXPECT_EQ(Messages(), (std::vector<LoggedMessage>{
-                                      {kEvent, "RIZUZ> NuvMain, function number " + std::to_string(function) +
-                                                   " not supported"}}));
+            EXPECT_EQ(Messages(),
+                      (std::vector<LoggedMessage>{
+                          {kEvent, "RIZUZ> NuvMain, function number " + std::to_string(function) + " not supported"}}));
         }
     }
     EXPECT_EQ(CardCalls(), 0u);
@@ -44,7 +45,7 @@ TEST_F(DispatchTest, EmptySlotsAreNotSupportedBeforeAndAfterShutDown) {
 TEST_F(DispatchTest, ReadsAreRefusedAfterShutDownWithoutTouchingAnything) {
     context().shutDown = 1;
     GateIo io{};
-    for (std::uint32_t function : {5u, 6u}) {
+    for (std::uint32_t function : {kSingleRead, kBlockRead}) {
         ClearMessages();
         EXPECT_EQ(Call(function, &io), kRefused);
         EXPECT_EQ(Messages(), (std::vector<LoggedMessage>{
@@ -58,7 +59,7 @@ TEST_F(DispatchTest, OtherFunctionsStillReachTheirHandlersAfterShutDown) {
     context().shutDown = 1;
     char address[] = "S6010";
     std::uint8_t value[4] = {};
-    for (std::uint32_t function : {2u, 7u, 10u, 17u, 18u}) {
+    for (std::uint32_t function : {kCheckComm, kSingleWrite, kBlockWrite, kRawRead, kRawWrite}) {
         ClearMessages();
         GateIo io{};
         io.address = address;

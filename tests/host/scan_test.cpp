@@ -19,12 +19,18 @@ struct DecimalCase {
 
 TEST(Scan, DecimalFollowsTheConversionRules) {
     const DecimalCase cases[] = {
-        {"123", 3, true, 123, 3},       {"1234", 3, true, 123, 3},
-        {"12", 3, true, 12, 2},         {"  7x", 2, true, 7, 3},       // white space is skipped, not counted
-        {"+12", 3, true, 12, 3},        {"-12", 3, true, 0u - 12u, 3}, // the sign counts towards the width
-        {"-123", 3, true, 0u - 12u, 3}, {"-", 3, false, 0, 0},
-        {"", 2, false, 0, 0},           {"A1", 2, false, 0, 0},
-        {"9", 1, true, 9, 1},           {"-9", 1, false, 0, 0},
+        {"123", 3, true, 123, 3},
+        {"1234", 3, true, 123, 3},
+        {"12", 3, true, 12, 2},
+        {"  7x", 2, true, 7, 3},  // white space is skipped, not counted
+        {"+12", 3, true, 12, 3},
+        {"-12", 3, true, 0u - 12u, 3},  // the sign counts towards the width
+        {"-123", 3, true, 0u - 12u, 3},
+        {"-", 3, false, 0, 0},
+        {"", 2, false, 0, 0},
+        {"A1", 2, false, 0, 0},
+        {"9", 1, true, 9, 1},
+        {"-9", 1, false, 0, 0},
         {"4294967296", kNoWidth, true, 0, 10},  // wraps modulo 2^32, no overflow
     };
     for (const auto& c : cases) {

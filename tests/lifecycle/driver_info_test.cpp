@@ -12,10 +12,10 @@ std::string ExpectedBanner() {
     const std::string crlf = "\r\n";
     const std::string blanks(8, ' ');
     const std::string rule(66, '\xC4');
-    return crlf +                                                                          //
-           '\xDA' + rule + '\xBF' + blanks + crlf +                                        //
-           '\xB3' + " RIZUZ: HILSCHER CIF30 cards: Profibus DP, Interbus-S and CanOpen " + //
-           '\xB3' + blanks + crlf +                                                        //
+    return crlf +                                                                           //
+           '\xDA' + rule + '\xBF' + blanks + crlf +                                         //
+           '\xB3' + " RIZUZ: HILSCHER CIF30 cards: Profibus DP, Interbus-S and CanOpen " +  //
+           '\xB3' + blanks + crlf +                                                         //
            '\xC0' + rule + '\xD9' + blanks + crlf;
 }
 
@@ -26,7 +26,7 @@ TEST(GetDriverInfo, FillsTheRecordWithoutAContext) {
     std::memset(&info, 0xA5, sizeof info);
     const std::int32_t untouched = info.word20;
 
-    DriverRequest request{nullptr, 14, 1, 0, &info};  // the host has no context yet
+    DriverRequest request{nullptr, kDriverInfo, 1, 0, &info};  // the host has no context yet
     ASSERT_EQ(NuvMain(&request), kDone);
 
     EXPECT_EQ(info.word0, 70);
@@ -42,13 +42,14 @@ TEST(GetDriverInfo, FillsTheRecordWithoutAContext) {
     EXPECT_EQ(ExpectedBanner().size(), 236u);
 
     EXPECT_TRUE(Messages().empty());
-    for (unsigned c = 0; c < softcard::kCallCount; ++c) EXPECT_EQ(softcard::CallCount(static_cast<softcard::Call>(c)), 0u);
+    for (unsigned c = 0; c < softcard::kCallCount; ++c)
+        EXPECT_EQ(softcard::CallCount(static_cast<softcard::Call>(c)), 0u);
 }
 
 TEST(GetDriverInfo, AnswersTheSameEveryTime) {
     DriverInfo first{};
     DriverInfo second{};
-    DriverRequest request{nullptr, 14, 1, 0, &first};
+    DriverRequest request{nullptr, kDriverInfo, 1, 0, &first};
     ASSERT_EQ(NuvMain(&request), kDone);
     request.params = &second;
     ASSERT_EQ(NuvMain(&request), kDone);

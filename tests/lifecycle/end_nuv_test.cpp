@@ -21,22 +21,32 @@ TEST_F(EndNuvTest, WithdrawsHostReadyThenReleasesBoardAndDriverInEveryCase) {
     };
     const std::vector<std::string> allThree = {"DevSetHostState", "DevExitBoard", "DevCloseDriver"};
     const Case cases[] = {
-        {"all succeed", {}, kDone,
+        {"all succeed",
+         {},
+         kDone,
          {"RIZUZ> Deactivated application successfuly", "RIZUZ> EndNuv exited board succeessfuly",
           "RIZUZ> EndNuv closed CIF driver succeessfuly"},
          allThree},
-        {"host state", {{CardCall::SetHostState, -3}}, kFailed,
+        {"host state",
+         {{CardCall::SetHostState, -3}},
+         kFailed,
          {"RIZUZ> Error trying to deactivate application (DevSetHostState) rc=-3"},
          {"DevSetHostState"}},
-        {"exit board", {{CardCall::ExitBoard, -4}}, kDone,
+        {"exit board",
+         {{CardCall::ExitBoard, -4}},
+         kDone,
          {"RIZUZ> Deactivated application successfuly", "RIZUZ> EndNuv error when exiting board(DevExitBoard), rc=-4",
           "RIZUZ> EndNuv closed CIF driver succeessfuly"},
          allThree},
-        {"close driver", {{CardCall::CloseDriver, -5}}, kDone,
+        {"close driver",
+         {{CardCall::CloseDriver, -5}},
+         kDone,
          {"RIZUZ> Deactivated application successfuly", "RIZUZ> EndNuv exited board succeessfuly",
           "RIZUZ> EndNuv error when closing CIF driver(DevCloseDriver), rc=-5"},
          allThree},
-        {"exit and close", {{CardCall::ExitBoard, -4}, {CardCall::CloseDriver, -5}}, kDone,
+        {"exit and close",
+         {{CardCall::ExitBoard, -4}, {CardCall::CloseDriver, -5}},
+         kDone,
          {"RIZUZ> Deactivated application successfuly", "RIZUZ> EndNuv error when exiting board(DevExitBoard), rc=-4",
           "RIZUZ> EndNuv error when closing CIF driver(DevCloseDriver), rc=-5"},
          allThree},
@@ -49,7 +59,7 @@ TEST_F(EndNuvTest, WithdrawsHostReadyThenReleasesBoardAndDriverInEveryCase) {
         StartRunning();
         for (const auto& [call, code] : c.failures) softcard::FailCall(call, code);
 
-        EXPECT_EQ(Call(11, nullptr), c.result);
+        EXPECT_EQ(Call(kEndNuv, nullptr), c.result);
         EXPECT_EQ(MessageTexts(), c.messages);
         for (const auto& m : Messages()) EXPECT_EQ(m.msgClass, kEvent);
         std::vector<std::string> calls;
@@ -70,7 +80,7 @@ TEST_F(EndNuvTest, RunsWhetherOrNotTheBoardWasStarted) {
     StartRunning();
     context().commRunning = 0;
     context().boardOpened = 0;
-    EXPECT_EQ(Call(11, nullptr), kDone);
+    EXPECT_EQ(Call(kEndNuv, nullptr), kDone);
     EXPECT_EQ(softcard::CallLog().size(), 3u);
     EXPECT_FALSE(softcard::Status(0).driverOpen);
 
@@ -78,9 +88,9 @@ TEST_F(EndNuvTest, RunsWhetherOrNotTheBoardWasStarted) {
     softcard::Reset();
     ClearMessages();
     context().shutDown = 0;
-    EXPECT_EQ(Call(11, nullptr), kFailed);
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
-                                  "RIZUZ> Error trying to deactivate application (DevSetHostState) rc=-10"}));
+    EXPECT_EQ(Call(kEndNuv, nullptr), kFailed);
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"RIZUZ> Error trying to deactivate application (DevSetHostState) rc=-10"}));
     EXPECT_EQ(softcard::CallCount(CardCall::ExitBoard) + softcard::CallCount(CardCall::CloseDriver), 0u);
     EXPECT_EQ(context().shutDown, 1);
 }
@@ -88,29 +98,29 @@ TEST_F(EndNuvTest, RunsWhetherOrNotTheBoardWasStarted) {
 TEST_F(EndNuvTest, ReadsAreRefusedEvenAfterAFailedShutDown) {
     StartRunning();
     softcard::FailCall(CardCall::SetHostState, -3);
-    ASSERT_EQ(Call(11, nullptr), kFailed);
+    ASSERT_EQ(Call(kEndNuv, nullptr), kFailed);
     ClearMessages();
     GateIo io{};
-    EXPECT_EQ(Call(5, &io), kRefused);
+    EXPECT_EQ(Call(kSingleRead, &io), kRefused);
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"RIZUZ> Call to 5 after shut down !"}));
 }
 
 TEST_F(EndNuvTest, CheckAfterShutDownMeetsTheClosedDriver) {
     StartRunning();
-    ASSERT_EQ(Call(11, nullptr), kDone);
+    ASSERT_EQ(Call(kEndNuv, nullptr), kDone);
     ClearMessages();
     // Communication was running, so no start-up: the card's answer is reported as it comes.
-    EXPECT_EQ(Call(2, nullptr), kDone);
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
-                                  "RIZUZ> Error trying to get IO information (DevGetInfo) rc=-10"}));
+    EXPECT_EQ(Call(kCheckComm, nullptr), kDone);
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"RIZUZ> Error trying to get IO information (DevGetInfo) rc=-10"}));
 }
 
 TEST_F(EndNuvTest, InitAfterShutDownLetsReadsThroughAgain) {
     ScratchDirectory scratch;
     StartRunning();
-    ASSERT_EQ(Call(11, nullptr), kDone);
+    ASSERT_EQ(Call(kEndNuv, nullptr), kDone);
     InitParams params{};
-    ASSERT_EQ(Call(1, &params), kDone);
+    ASSERT_EQ(Call(kInitNuv, &params), kDone);
     EXPECT_EQ(context().shutDown, 0);
 
     char address[] = "R6000";
@@ -121,7 +131,7 @@ TEST_F(EndNuvTest, InitAfterShutDownLetsReadsThroughAgain) {
     io.count = 1;
     io.value = value;
     ClearMessages();
-    Call(5, &io);
+    Call(kSingleRead, &io);
     for (const auto& text : MessageTexts()) EXPECT_EQ(text.find("after shut down"), std::string::npos) << text;
 }
 

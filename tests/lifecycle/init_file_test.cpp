@@ -125,8 +125,7 @@ TEST_F(InitFileTest, EachKeyLineIsAcceptedRefusedOrSkipped) {
         {"CARD = 5", kCard, kWrong, 0, "RIZUZ> Incorrect value 5 for parameter CARD (Range:0-3)..."},
         {"CARD = -1", kCard, kWrong, 0, "RIZUZ> Incorrect value -1 for parameter CARD (Range:0-3)..."},
         // Too large for 32 bits: out of range, shown at the limit.
-        {"CARD = 99999999999", kCard, kWrong, 0,
-         "RIZUZ> Incorrect value 2147483647 for parameter CARD (Range:0-3)..."},
+        {"CARD = 99999999999", kCard, kWrong, 0, "RIZUZ> Incorrect value 2147483647 for parameter CARD (Range:0-3)..."},
         {"CARD = -99999999999", kCard, kWrong, 0,
          "RIZUZ> Incorrect value -2147483648 for parameter CARD (Range:0-3)..."},
         {"SWAP = 1", kSwap, kFound, 1, "RIZUZ> Detected configuration for swapping data (Motorola format)"},
@@ -174,23 +173,34 @@ TEST_F(InitFileTest, TheLastLineOfAKeyDecidesAndKeysAreIndependent) {
     struct Case {
         const char* bytes;
         int card, swap, convert;
-        Texts lines;    // after the opened message
-        Texts defaults; // at the end
+        Texts lines;     // after the opened message
+        Texts defaults;  // at the end
     };
     const Case cases[] = {
-        {"CARD = 2\nCARD = 7\n", 0, 0, 0,
+        {"CARD = 2\nCARD = 7\n",
+         0,
+         0,
+         0,
          {"RIZUZ> Detected configuration for card 2", "RIZUZ> Incorrect value 7 for parameter CARD (Range:0-3)..."},
-         {kUsingDefault[kCard], kNotFound[kSwap], kUsingDefault[kSwap], kNotFound[kConvert],
-          kUsingDefault[kConvert]}},
-        {"CARD = 7\nCARD = 2\n", 2, 0, 0,
+         {kUsingDefault[kCard], kNotFound[kSwap], kUsingDefault[kSwap], kNotFound[kConvert], kUsingDefault[kConvert]}},
+        {"CARD = 7\nCARD = 2\n",
+         2,
+         0,
+         0,
          {"RIZUZ> Incorrect value 7 for parameter CARD (Range:0-3)...", "RIZUZ> Detected configuration for card 2"},
          {kNotFound[kSwap], kUsingDefault[kSwap], kNotFound[kConvert], kUsingDefault[kConvert]}},
-        {"CONVERT = 1\nSWAP = 0\nCARD = 1\n", 1, 0, 1,
+        {"CONVERT = 1\nSWAP = 0\nCARD = 1\n",
+         1,
+         0,
+         1,
          {"RIZUZ> Detected configuration for converting floating points values",
           "RIZUZ> Detected configuration for NO swapping of data (Intel format)",
           "RIZUZ> Detected configuration for card 1"},
          {}},
-        {"SWAP = 1\nSWAP = 0\n", 0, 0, 0,
+        {"SWAP = 1\nSWAP = 0\n",
+         0,
+         0,
+         0,
          {"RIZUZ> Detected configuration for swapping data (Motorola format)",
           "RIZUZ> Detected configuration for NO swapping of data (Intel format)"},
          {kNotFound[kCard], kUsingDefault[kCard], kNotFound[kConvert], kUsingDefault[kConvert]}},
@@ -215,7 +225,8 @@ TEST_F(InitFileTest, SkippedLinesAreShownWithTheirLineNumber) {
         // CR LF is one line end; an empty CR LF line is an empty line.
         {"CARD = 1\r\n\r\nXYZ\r\n", Skipped("XYZ", 3)},
         // A long line arrives in pieces of 255 characters, each a line of its own.
-        {longLine + "\nXYZ\n", Skipped(longLine.substr(0, 255), 1) + Skipped(longLine.substr(255), 2) + Skipped("XYZ", 3)},
+        {longLine + "\nXYZ\n",
+         Skipped(longLine.substr(0, 255), 1) + Skipped(longLine.substr(255), 2) + Skipped("XYZ", 3)},
         // 254 characters and CR LF fill the buffer exactly, as one line.
         {almostFull + "\r\nXYZ\r\n", Skipped(almostFull, 1) + Skipped("XYZ", 2)},
         // The last line needs no line end and loses no character.
@@ -306,8 +317,13 @@ TEST_F(InitFileTest, FileNameComesFromTheSignedInstance) {
     const struct {
         std::int32_t instance;
         const char* name;
-    } cases[] = {{1, "RIZUZ01.INT"}, {0, "RIZUZ00.INT"}, {12, "RIZUZ12.INT"}, {123, "RIZUZ123.INT"},
-                 {-1, "RIZUZ-1.INT"}, {-12, "RIZUZ-12.INT"}, {INT32_MIN, "RIZUZ-2147483648.INT"}};
+    } cases[] = {{1, "RIZUZ01.INT"},
+                 {0, "RIZUZ00.INT"},
+                 {12, "RIZUZ12.INT"},
+                 {123, "RIZUZ123.INT"},
+                 {-1, "RIZUZ-1.INT"},
+                 {-12, "RIZUZ-12.INT"},
+                 {INT32_MIN, "RIZUZ-2147483648.INT"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDirectory::Write(c.name, "CARD = 3\n");

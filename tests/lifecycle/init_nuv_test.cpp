@@ -12,7 +12,7 @@ protected:
     NuvResult Init(std::uint32_t timeoutTicks) {
         InitParams params{};
         params.timeoutTicks = timeoutTicks;
-        return Call(1, &params);
+        return Call(kInitNuv, &params);
     }
     ScratchDirectory scratch_;
 };
@@ -54,7 +54,8 @@ TEST_F(InitNuvTest, ResetsTheContextAndReportsEachStep) {
     EXPECT_EQ(c.convert, 0);
     for (auto byte : c.sendBuffer) ASSERT_EQ(byte, 0x5A);
     for (auto byte : c.receiveBuffer) ASSERT_EQ(byte, 0xA5);
-    for (unsigned k = 0; k < softcard::kCallCount; ++k) EXPECT_EQ(softcard::CallCount(static_cast<softcard::Call>(k)), 0u);
+    for (unsigned k = 0; k < softcard::kCallCount; ++k)
+        EXPECT_EQ(softcard::CallCount(static_cast<softcard::Call>(k)), 0u);
 }
 
 TEST_F(InitNuvTest, BuildStampHasTheCompilersDateAndTimeFormat) {

@@ -12,34 +12,20 @@
 
 #include "driver_fixture.hpp"
 #include "lifecycle/start_board.hpp"
-#include "scratch_folder.hpp"
+#include "scratch_folder.hpp"  // sim/emulation
 
 namespace rizuz::testing {
 
 // The driver looks for its init file in the current directory: each test gets
 // a fresh empty one, and the previous directory back afterwards.
-class ScratchDirectory {
+class ScratchDirectory : public hostemu::ScratchDirectory {
 public:
-    ScratchDirectory() : previous_(std::filesystem::current_path()), path_(MakeScratchFolder("rizuz-lifecycle")) {
-        if (path_.empty()) ADD_FAILURE() << "cannot make a scratch directory";
-        else std::filesystem::current_path(path_);
-    }
-    ~ScratchDirectory() {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    // Byte for byte: CR LF stays CR LF.
-    static void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
+    ScratchDirectory() : hostemu::ScratchDirectory("rizuz-lifecycle") {
+        if (!Entered()) ADD_FAILURE() << "cannot make a scratch directory";
     }
 
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
+    // A file of the current directory, byte for byte: CR LF stays CR LF.
+    static void Write(const std::string& name, const std::string& bytes) { hostemu::WriteBytes(name, bytes); }
 };
 
 inline const std::string kEqualsRule(48, '=');
@@ -94,12 +80,12 @@ inline std::vector<std::uint32_t> InfoKindsCalled() {
 class LifecycleTest : public DriverTest {
 protected:
     NuvResult StartBoardNow() {
-        DriverRequest request{&context(), 5, 1, 0, nullptr};
+        DriverRequest request{&context(), kSingleRead, 1, 0, nullptr};
         return StartBoard(request);
     }
     // What an I/O handler does first: true when it may go on.
     bool BoardReadyNow() {
-        DriverRequest request{&context(), 5, 1, 0, nullptr};
+        DriverRequest request{&context(), kSingleRead, 1, 0, nullptr};
         return BoardReady(request);
     }
     // Brings the context to "running" and forgets what that logged.

@@ -52,7 +52,7 @@ TEST_F(StartBoardTest, FirstRequestOpensReportsAndRuns) {
 TEST_F(StartBoardTest, ReportShowsEveryFieldAsTheCardHoldsIt) {
     context().card = 2;
     softcard::Replies& r = softcard::RepliesOf(2);
-    r.boardInfo.fill(0xEE);  // the other entries must not show
+    r.boardInfo.fill(0xEE);                                   // the other entries must not show
     std::memcpy(r.boardInfo.data(), "DRIVER-VERSION16", 16);  // no NUL: cut at 16
     std::uint8_t* entry = r.boardInfo.data() + 36;
     const std::uint16_t available = 258;
@@ -109,11 +109,11 @@ TEST_F(StartBoardTest, ReportShowsEveryFieldAsTheCardHoldsIt) {
 TEST_F(StartBoardTest, EachFailingCallEndsTheStartUpAndTheNextRequestRepeatsItsPart) {
     struct Case {
         CardCall call;
-        unsigned nth;               // which call of that kind fails
-        std::size_t reportedBefore; // messages of the full report logged before the error
+        unsigned nth;                // which call of that kind fails
+        std::size_t reportedBefore;  // messages of the full report logged before the error
         const char* error;
         NuvResult result;
-        bool oneTimePart;           // the next request starts again at DevOpenDriver
+        bool oneTimePart;  // the next request starts again at DevOpenDriver
     };
     const Case cases[] = {
         {CardCall::OpenDriver, 1, 1, "RIZUZ> Error trying to open device driver (DevOpenDriver) rc=-7", kFailed, true},
@@ -173,8 +173,8 @@ TEST_F(StartBoardTest, CommunicationBitOffFailsTheRequestUntilItComesOn) {
     ClearMessages();
     softcard::ClearCallLog();
     EXPECT_FALSE(BoardReadyNow());
-    EXPECT_EQ(Messages(), (std::vector<LoggedMessage>{
-                              {kEvent, "RIZUZ> Communication bit if off - DPS Card can not run!"}}));
+    EXPECT_EQ(Messages(),
+              (std::vector<LoggedMessage>{{kEvent, "RIZUZ> Communication bit if off - DPS Card can not run!"}}));
     ASSERT_EQ(softcard::CallLog().size(), 2u);
     EXPECT_EQ(softcard::CallLog()[0].call, CardCall::SetHostState);
     EXPECT_EQ(InfoKindsCalled(), (std::vector<std::uint32_t>{7}));
@@ -191,7 +191,8 @@ TEST_F(StartBoardTest, UnreadableIoInformationLetsTheRequestGoOnWithoutRunning) 
     context().card = 3;
     softcard::FailCall(CardCall::GetInfo, -9, 4);
     EXPECT_TRUE(BoardReadyNow());
-    EXPECT_EQ(Messages().back(), (LoggedMessage{kEvent, "RIZUZ> Error trying to get IO information (DevGetInfo) rc=-9"}));
+    EXPECT_EQ(Messages().back(),
+              (LoggedMessage{kEvent, "RIZUZ> Error trying to get IO information (DevGetInfo) rc=-9"}));
     EXPECT_EQ(context().commRunning, 0);
     EXPECT_EQ(context().boardOpened, 1);
 }
@@ -200,7 +201,8 @@ TEST_F(StartBoardTest, UnreadableIoInformationLetsTheRequestGoOnWithoutRunning) 
 // entries must not read past the board information.
 TEST_F(StartBoardTest, CardBeyondTheBoardEntriesReadsNothingOutsideTheReply) {
     context().card = 9;
-    for (CardCall call : {CardCall::OpenDriver, CardCall::InitBoard, CardCall::GetBoardInfo, CardCall::GetInfo, CardCall::SetHostState}) {
+    for (CardCall call : {CardCall::OpenDriver, CardCall::InitBoard, CardCall::GetBoardInfo, CardCall::GetInfo,
+                          CardCall::SetHostState}) {
         softcard::FailCall(call, 0, 1, softcard::kForever);  // answer 0 without a board behind it
     }
     EXPECT_EQ(StartBoardNow(), kFailed);  // the IO reply stays empty: the bit is off

@@ -22,18 +22,12 @@ NuvMainEntry Driver() { return &NuvMain; }
 class BenchCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = rizuz::testing::MakeScratchFolder("nuvhost-bench");
-        ASSERT_FALSE(folder_.empty());
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
-        std::ofstream(folder_ / "RIZUZ42.INT") << "CARD = 0\nSWAP = 1\nCONVERT = 1\n";
+        ASSERT_TRUE(scratch_.Entered());
+        ASSERT_TRUE(scratch_.WriteFile("RIZUZ42.INT", "CARD = 0\nSWAP = 1\nCONVERT = 1\n"));
         softcard::Reset();
         softcard::SetCallLog(false);
     }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { EXPECT_TRUE(scratch_.Leave()); }
 
     int Run(std::string& output) {
         DriverHost host(Driver(), 42, nullptr);
@@ -46,7 +40,7 @@ protected:
     }
 
 private:
-    std::filesystem::path folder_, previous_;
+    hostemu::ScratchDirectory scratch_{"nuvhost-bench"};
 };
 
 TEST_F(BenchCommandTest, OutputsKeepTheirBytesAndAFloatBlockThatWouldChangeIsNotWritten) {
@@ -67,8 +61,8 @@ TEST_F(BenchCommandTest, OutputsKeepTheirBytesAndAFloatBlockThatWouldChangeIsNot
     EXPECT_EQ(output.find("not measured"), output.rfind("not measured")) << "only the float block write";
     EXPECT_NE(output.find("1 request(s) could not be measured"), std::string::npos) << output;
     const auto changed = std::mismatch(before.begin(), before.end(), out.begin());
-    EXPECT_EQ(changed.first, before.end()) << "the bench changed the output area at byte "
-                                           << (changed.first - before.begin());
+    EXPECT_EQ(changed.first, before.end())
+        << "the bench changed the output area at byte " << (changed.first - before.begin());
 }
 
 }  // namespace

@@ -27,14 +27,17 @@ TEST_P(DecodesDiagnosis, InWords) {
     std::string all;
     for (const std::string& line : lines) all += line + "\n";
     const auto has = [&](const std::string& text) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
     };
-    for (const std::string& text : c.present) EXPECT_TRUE(has(text)) << c.what << ": no line with '" << text << "' in\n" << all;
-    for (const std::string& text : c.absent) EXPECT_FALSE(has(text)) << c.what << ": a line with '" << text << "' in\n" << all;
+    for (const std::string& text : c.present)
+        EXPECT_TRUE(has(text)) << c.what << ": no line with '" << text << "' in\n" << all;
+    for (const std::string& text : c.absent)
+        EXPECT_FALSE(has(text)) << c.what << ": a line with '" << text << "' in\n" << all;
 }
 
-const std::vector<std::uint8_t> kSlave5 = {0x08, 0x0C, 0x00, 0x01, 0x5A, 0x05, 0x43, 0x04, 0x00, 0x82, 0x41, 0x26,
-                                           0x00, 0x00, 0x00, 0x00};
+const std::vector<std::uint8_t> kSlave5 = {0x08, 0x0C, 0x00, 0x01, 0x5A, 0x05, 0x43, 0x04,
+                                           0x00, 0x82, 0x41, 0x26, 0x00, 0x00, 0x00, 0x00};
 
 std::vector<std::uint8_t> With(std::vector<std::uint8_t> head, std::initializer_list<std::uint8_t> tail) {
     head.insert(head.end(), tail);
@@ -68,13 +71,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {"verdict: needs parameters or configuration: it is parameterised by another master; its parameters "
                     "are wrong; its configuration does not match; it asks to be parameterised; it is not ready"},
                    {"verdict: ready"}},
-        DecodeCase{"not a DP diagnosis",
-                   {0x00, 0x48, 0x05, 0x01, 0x00, 0x00},
-                   {"warning: station status 2 bit 2 is clear, but a DP slave always sends it set",
-                    "warning: station status 2 bit 6 is reserved, but set", "warning: station status 3 bit 0 is reserved",
-                    "warning: station status 3 bit 2 is reserved", "bit 6  reserved  (reserved: should be 0)"},
+        DecodeCase{
+            "not a DP diagnosis",
+            {0x00, 0x48, 0x05, 0x01, 0x00, 0x00},
+            {"warning: station status 2 bit 2 is clear, but a DP slave always sends it set",
+             "warning: station status 2 bit 6 is reserved, but set", "warning: station status 3 bit 0 is reserved",
+             "warning: station status 3 bit 2 is reserved", "bit 6  reserved  (reserved: should be 0)"},
+            {}},
+        DecodeCase{"Ext_Diag without data",
+                   {0x08, 0x0C, 0x00, 0x01, 0x00, 0x00},
+                   {"warning: Ext_Diag is set, but no extended data follow", "no extended diagnosis"},
                    {}},
-        DecodeCase{"Ext_Diag without data", {0x08, 0x0C, 0x00, 0x01, 0x00, 0x00}, {"warning: Ext_Diag is set, but no extended data follow", "no extended diagnosis"}, {}},
         DecodeCase{"data without Ext_Diag",
                    {0x00, 0x0C, 0x00, 0x01, 0x00, 0x00, 0x42, 0x01},
                    {"warning: extended data report a diagnosis, but Ext_Diag is clear", "module 0 reports"},
@@ -97,10 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {0x08, 0x0C, 0x00, 0x01, 0x00, 0x00, 0x82, 0x41},
                    {"malformed: channel-related block of 3 bytes, but only 2 remain"},
                    {}},
-        DecodeCase{"a zero-length header",
-                   {0x08, 0x0C, 0x00, 0x01, 0x00, 0x00, 0x40, 0x01, 0x00},
-                   {"bytes 6-8  malformed: identifier-related header 0x40 gives a length of 0; the rest cannot be parsed"},
-                   {"padding"}},
+        DecodeCase{
+            "a zero-length header",
+            {0x08, 0x0C, 0x00, 0x01, 0x00, 0x00, 0x40, 0x01, 0x00},
+            {"bytes 6-8  malformed: identifier-related header 0x40 gives a length of 0; the rest cannot be parsed"},
+            {"padding"}},
         DecodeCase{"channel sizes, directions and error types",
                    {0x08, 0x0C, 0x00, 0x01, 0x00, 0x00, 0x83, 0xC3, 0xA5, 0x80, 0x80, 0xCA, 0x81, 0x40, 0x74},
                    {"module 3, input/output channel 3, word: overtemperature (error type 5)",
@@ -126,18 +134,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {"warning: the slave has 120 diagnostic bytes; bytes 16-119 were not read"},
                    {},
                    120},
-        DecodeCase{"fewer than six bytes", {0x08, 0x0C}, {"(only 2 of the 6 standard bytes)", "verdict: no verdict"}, {}}));
+        DecodeCase{
+            "fewer than six bytes", {0x08, 0x0C}, {"(only 2 of the 6 standard bytes)", "verdict: no verdict"}, {}}));
 
 TEST(DiagnosisBytes, TakesHexBytesAsEngineersWriteThem) {
     struct Case {
         const char* text;
         std::vector<std::uint8_t> bytes;  // empty: refused
     } cases[] = {
-        {"08 0C 00", {0x08, 0x0C, 0x00}},     {"0x08,0x0c, 0x00", {0x08, 0x0C, 0x00}},
-        {"080C0001", {0x08, 0x0C, 0x00, 0x01}}, {" 8 c\t0\n", {0x08, 0x0C, 0x00}},
-        {"08:0C", {0x08, 0x0C}},               {"08 0C0", {}},
-        {"08 zz", {}},                         {"", {}},
-        {"   ", {}},                           {"0x", {}},
+        {"08 0C 00", {0x08, 0x0C, 0x00}},
+        {"0x08,0x0c, 0x00", {0x08, 0x0C, 0x00}},
+        {"080C0001", {0x08, 0x0C, 0x00, 0x01}},
+        {" 8 c\t0\n", {0x08, 0x0C, 0x00}},
+        {"08:0C", {0x08, 0x0C}},
+        {"08 0C0", {}},
+        {"08 zz", {}},
+        {"", {}},
+        {"   ", {}},
+        {"0x", {}},
     };
     for (const Case& c : cases) {
         std::string error;

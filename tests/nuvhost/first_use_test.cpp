@@ -22,7 +22,7 @@ TEST(FirstUse, FloatsReadBackExactlyAndWholeNumbersStayPlain) {
         const char* text;
     };
     const Case cases[] = {
-        {70.0f, "70"},                 // was 7e+01
+        {70.0f, "70"},  // was 7e+01
         {100.0f, "100"},
         {1234567.0f, "1234567"},
         {16777216.0f, "16777216"},
@@ -30,7 +30,7 @@ TEST(FirstUse, FloatsReadBackExactlyAndWholeNumbersStayPlain) {
         {21.5f, "21.5"},
         {-3.0f, "-3"},
         {0.0f, "0"},
-        {1e20f, "1e+20"},              // far outside a plant's magnitudes
+        {1e20f, "1e+20"},  // far outside a plant's magnitudes
         {std::bit_cast<float>(0x0000AC41u), "6.1793e-41"},
     };
     for (const Case& c : cases) {
@@ -49,12 +49,14 @@ TEST(FirstUse, CardBytesMayBeWrittenAsQuotedText) {
 }
 
 TEST(GateListReading, CsvRowsKeepTheirLineNumbersAndColumnsMayComeInAnyOrder) {
-    const GateList list = ReadGateList("\xEF\xBB\xBF" "address,name,count,type\n"
-                                       "R3000,level,,signed16\n"
-                                       "\n"
-                                       "S3000,setpoints,4,block\n"
-                                       "\"R8004\",\"temp, tank 1\",,3\n",
-                                       "plant.csv");
+    const GateList list = ReadGateList(
+        "\xEF\xBB\xBF"
+        "address,name,count,type\n"
+        "R3000,level,,signed16\n"
+        "\n"
+        "S3000,setpoints,4,block\n"
+        "\"R8004\",\"temp, tank 1\",,3\n",
+        "plant.csv");
     ASSERT_TRUE(list.errors.empty()) << list.errors.front();
     EXPECT_TRUE(list.csv);
     ASSERT_EQ(list.notes.size(), 1u);
@@ -71,16 +73,18 @@ TEST(GateListReading, CsvRowsKeepTheirLineNumbersAndColumnsMayComeInAnyOrder) {
 }
 
 TEST(GateListReading, RowsThatCannotBeSentAreErrorsAtTheirLine) {
-    const GateList list = ReadGateList("name,address,type,count\nlevel,R3000,sgned16,\nbits,R1000,block,many\nnone,,float,\n",
-                                       "bad.csv");
+    const GateList list =
+        ReadGateList("name,address,type,count\nlevel,R3000,sgned16,\nbits,R1000,block,many\nnone,,float,\n", "bad.csv");
     ASSERT_EQ(list.errors.size(), 3u);
-    EXPECT_NE(list.errors[0].find("bad.csv:2: error: 'sgned16' is not a host gate type (unsigned16 (0)"), std::string::npos);
+    EXPECT_NE(list.errors[0].find("bad.csv:2: error: 'sgned16' is not a host gate type (unsigned16 (0)"),
+              std::string::npos);
     EXPECT_NE(list.errors[1].find("bad.csv:3: error: a block needs its element count"), std::string::npos);
     EXPECT_NE(list.errors[2].find("bad.csv:4: error: the row has no address"), std::string::npos);
 }
 
 TEST(GateListReading, AScenarioGivesItsGateAndBlockLines) {
-    const GateList list = ReadGateList("init\n# tank\ngate level R3000 signed16\nread level\nblock diag D00300 9\n", "tank.scn");
+    const GateList list =
+        ReadGateList("init\n# tank\ngate level R3000 signed16\nread level\nblock diag D00300 9\n", "tank.scn");
     ASSERT_TRUE(list.errors.empty());
     EXPECT_FALSE(list.csv);
     ASSERT_EQ(list.rows.size(), 2u);
@@ -100,13 +104,33 @@ TEST(ByteOrderHint, NamesTheSettingThatWouldHaveMatched) {
         const char* hint;  // empty: no hint
     };
     const Case cases[] = {
-        {{Format::Signed16}, {0xFB, 0x2E}, false, false, "-1234", "with SWAP = 1 (Motorola byte order) the value would be -1234: check SWAP in RIZUZ01.INT"},
+        {{Format::Signed16},
+         {0xFB, 0x2E},
+         false,
+         false,
+         "-1234",
+         "with SWAP = 1 (Motorola byte order) the value would be -1234: check SWAP in RIZUZ01.INT"},
         {{Format::Signed16}, {0x2E, 0xFB}, true, false, "-1234", "with SWAP = 0 (Intel byte order)"},
         {{Format::Unsigned32}, {0x00, 0x00, 0x04, 0xD2}, false, false, "1234", "with SWAP = 1"},
-        {{Format::Float}, {0x41, 0xAC, 0x00, 0x00}, false, false, "21.5", "with SWAP = 1 (Motorola byte order) the value"},
+        {{Format::Float},
+         {0x41, 0xAC, 0x00, 0x00},
+         false,
+         false,
+         "21.5",
+         "with SWAP = 1 (Motorola byte order) the value"},
         // 21.5 in the Siemens format: exponent 5, mantissa 0x560000.
-        {{Format::Float}, {0x00, 0x00, 0x56, 0x05}, false, false, "21.5", "with CONVERT = 1 (Siemens floats) the value would be 21.5: check CONVERT in"},
-        {{Format::Float}, {0x05, 0x56, 0x00, 0x00}, false, false, "21.5", "with SWAP = 1 and CONVERT = 1 (Motorola byte order, Siemens floats)"},
+        {{Format::Float},
+         {0x00, 0x00, 0x56, 0x05},
+         false,
+         false,
+         "21.5",
+         "with CONVERT = 1 (Siemens floats) the value would be 21.5: check CONVERT in"},
+        {{Format::Float},
+         {0x05, 0x56, 0x00, 0x00},
+         false,
+         false,
+         "21.5",
+         "with SWAP = 1 and CONVERT = 1 (Motorola byte order, Siemens floats)"},
         {{Format::Block, Element::Signed16, 2}, {0x00, 0x01, 0x00, 0x02}, false, false, "[1, 2]", "with SWAP = 1"},
         {{Format::Signed16}, {0x01, 0x02}, false, false, "7", ""},  // no setting gives 7
         {{Format::Digital}, {0x01, 0x00}, false, false, "0", ""},   // bits: no byte order to blame
@@ -144,7 +168,15 @@ TEST(RunReports, JsonEscapesTheDriversBytes) {
     EXPECT_EQ(JsonWriter::Escape("a\"b\\c\n\x01\xB3"), "\"a\\\"b\\\\c\\n\\u0001\\u00b3\"");
     std::ostringstream out;
     JsonWriter json(out);
-    json.BeginObject().String("a", "x").BeginArray("b").Number("", 1).Bool("", true).EndArray().Null("c").EndObject().Finish();
+    json.BeginObject()
+        .String("a", "x")
+        .BeginArray("b")
+        .Number("", 1)
+        .Bool("", true)
+        .EndArray()
+        .Null("c")
+        .EndObject()
+        .Finish();
     EXPECT_EQ(out.str(), "{\"a\":\"x\",\"b\":[1,true],\"c\":null}\n");
 }
 

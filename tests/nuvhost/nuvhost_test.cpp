@@ -51,13 +51,13 @@ TEST_P(SingleGateValue, LiesInTheHostBufferAsTheHostReadsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     HostFormats, SingleGateValue,
-    ::testing::Values(SingleCase{1, "-1234", {0x00, 0x00, 0x2E, 0xFB}},    // signed 16 in W1, W0 zero
-                      SingleCase{0, "5000", {0x00, 0x00, 0x88, 0x13}},     // unsigned 16 in W1
+    ::testing::Values(SingleCase{1, "-1234", {0x00, 0x00, 0x2E, 0xFB}},  // signed 16 in W1, W0 zero
+                      SingleCase{0, "5000", {0x00, 0x00, 0x88, 0x13}},   // unsigned 16 in W1
                       SingleCase{2, "65535", {0x00, 0x00, 0xFF, 0xFF}},
-                      SingleCase{6, "1", {0x00, 0x00, 0x01, 0x00}},        // digital in W1
-                      SingleCase{3, "21.5", {0x00, 0x00, 0xAC, 0x41}},     // IEEE 41AC0000, all four bytes
+                      SingleCase{6, "1", {0x00, 0x00, 0x01, 0x00}},     // digital in W1
+                      SingleCase{3, "21.5", {0x00, 0x00, 0xAC, 0x41}},  // IEEE 41AC0000, all four bytes
                       SingleCase{3, "-3", {0x00, 0x00, 0x40, 0xC0}},
-                      SingleCase{4, "-100", {0x9C, 0xFF, 0xFF, 0xFF}},     // one little-endian 32-bit value
+                      SingleCase{4, "-100", {0x9C, 0xFF, 0xFF, 0xFF}},  // one little-endian 32-bit value
                       SingleCase{5, "4294967295", {0xFF, 0xFF, 0xFF, 0xFF}},
                       SingleCase{5, "305419896", {0x78, 0x56, 0x34, 0x12}}));
 
@@ -75,11 +75,11 @@ TEST(ValueFormat, BlockElementsFollowTheMemoryTypeOfTheAddress) {
         Element read;
         Element write;
     } cases[] = {
-        {"R1000", Element::Unsigned8, Element::Unsigned8}, {"R2000", Element::Signed8, Element::Signed8},
-        {"R3032", Element::Signed16, Element::Signed16},   {"s6x10", Element::Unsigned16, Element::Unsigned16},
-        {"R4000", Element::Signed32, Element::Signed32},   {"R7000", Element::Unsigned32, Element::Unsigned32},
-        {"R8040", Element::Float, Element::Float},         {"D00300", Element::DiagByte, Element::DiagByte},
-        {"R30001", Element::BitWord, Element::Bit},        {"S6X2B3", Element::BitWord, Element::Bit},
+        {"R1000", Element::Unsigned8, Element::Unsigned8},  {"R2000", Element::Signed8, Element::Signed8},
+        {"R3032", Element::Signed16, Element::Signed16},    {"s6x10", Element::Unsigned16, Element::Unsigned16},
+        {"R4000", Element::Signed32, Element::Signed32},    {"R7000", Element::Unsigned32, Element::Unsigned32},
+        {"R8040", Element::Float, Element::Float},          {"D00300", Element::DiagByte, Element::DiagByte},
+        {"R30001", Element::BitWord, Element::Bit},         {"S6X2B3", Element::BitWord, Element::Bit},
         {"R10003", Element::Unsigned8, Element::Unsigned8},  // a bit on a byte type: still bytes
     };
     for (const Case& c : cases) {
@@ -196,14 +196,15 @@ TEST(ScenarioParser, NamesTheLineAndTheFaultOfEveryWrongLine) {
 TEST(ScenarioParser, AttachesExpectationsToTheRequestBeforeThem) {
     Scenario scenario;
     std::vector<SyntaxError> errors;
-    ASSERT_TRUE(ParseScenario("gate level R3000 signed16   # the level\n"
-                              "read level expect -1234\n"
-                              "  expect log 8 like \"RIZUZ> Info: *\"\n"
-                              "card fail DevExchangeIO -5 times 2 after 1\n"
-                              "expect card output 100 FB 2E\n"
-                              "read level expect failed\n"
-                              "card slave 7 absent\n",
-                              "t.scn", scenario, errors));
+    ASSERT_TRUE(
+        ParseScenario("gate level R3000 signed16   # the level\n"
+                      "read level expect -1234\n"
+                      "  expect log 8 like \"RIZUZ> Info: *\"\n"
+                      "card fail DevExchangeIO -5 times 2 after 1\n"
+                      "expect card output 100 FB 2E\n"
+                      "read level expect failed\n"
+                      "card slave 7 absent\n",
+                      "t.scn", scenario, errors));
     ASSERT_EQ(scenario.steps.size(), 6u);
     EXPECT_EQ(scenario.steps[0].source, "gate level R3000 signed16");
     const Step& read = scenario.steps[1];
@@ -226,8 +227,8 @@ TEST(ScenarioParser, AttachesExpectationsToTheRequestBeforeThem) {
 
 TEST(Banner, CodePage437BoxCharactersBecomeUnicode) {
     const char banner[] = "\r\n\xDA\xC4\xC4\xBF  \r\n\xB3 AB \xB3\r\n\xC0\xC4\xC4\xD9\r\n";
-    EXPECT_EQ(BannerLines(banner), (std::vector<std::string>{"\u250C\u2500\u2500\u2510  ", "\u2502 AB \u2502",
-                                                             "\u2514\u2500\u2500\u2518"}));
+    EXPECT_EQ(BannerLines(banner),
+              (std::vector<std::string>{"\u250C\u2500\u2500\u2510  ", "\u2502 AB \u2502", "\u2514\u2500\u2500\u2518"}));
 }
 
 TEST(CallTrace, OneLineWithArgumentsAndBytes) {

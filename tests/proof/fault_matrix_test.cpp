@@ -33,14 +33,14 @@ enum class Stage { NotStarted, BoardOpened, Running };
 
 // What an I/O function is asked to do in a row.
 enum class Target {
-    CommCheck,     // function 2
-    RGate,         // 5 or 7 with an R/S single gate of 16 bits
+    CommCheck,  // function 2
+    RGate,      // 5 or 7 with an R/S single gate of 16 bits
     SGate,
-    SBitGate,      // 7: read-modify-write of bit 3
-    DGate,         // 5 or 6 on a slave's diagnostic data
+    SBitGate,  // 7: read-modify-write of bit 3
+    DGate,     // 5 or 6 on a slave's diagnostic data
     RBlock,
     SBlock,
-    RawInput,      // 17/18 with selector 'I'
+    RawInput,  // 17/18 with selector 'I'
     RawOutput,
 };
 
@@ -100,8 +100,9 @@ struct IoFunction {
     Target target;
 };
 const IoFunction kIoFunctions[] = {
-    {2, Target::CommCheck}, {5, Target::RGate},  {6, Target::RBlock},    {7, Target::SGate},
-    {10, Target::SBlock},   {17, Target::RawInput}, {18, Target::RawOutput},
+    {kCheckComm, Target::CommCheck}, {kSingleRead, Target::RGate},  {kBlockRead, Target::RBlock},
+    {kSingleWrite, Target::SGate},   {kBlockWrite, Target::SBlock}, {kRawRead, Target::RawInput},
+    {kRawWrite, Target::RawOutput},
 };
 
 constexpr const char* kExchangeFailed = "RIZUZ> DevExchangeIO in send request failed rc = {code}";
@@ -114,39 +115,39 @@ constexpr const char* kLeftoverAnswer = "RIZUZ> ReadDiags() DDLM_Slave_Diag rece
 
 // The card calls each I/O function makes once running.
 const Row kTransferFaults[] = {
-    {"F2_GetInfoIo", 2, Target::CommCheck, Call::GetInfo, 1, false, Stage::Running, kDone, kEvent,
+    {"F2_GetInfoIo", kCheckComm, Target::CommCheck, Call::GetInfo, 1, false, Stage::Running, kDone, kEvent,
      "RIZUZ> Error trying to get IO information (DevGetInfo) rc={code}", Stage::Running},
-    {"F2_CommBitOff", 2, Target::CommCheck, Call::GetInfo, 0, true, Stage::Running, kFailed, kDetail,
+    {"F2_CommBitOff", kCheckComm, Target::CommCheck, Call::GetInfo, 0, true, Stage::Running, kFailed, kDetail,
      "RIZUZ> Communication bit if off - DPS Card can not run!", Stage::Running},
-    {"F5_RGate_ExchangeIO", 5, Target::RGate, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
+    {"F5_RGate_ExchangeIO", kSingleRead, Target::RGate, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F5_SGate_ReadSendData", 5, Target::SGate, Call::ReadSendData, 1, false, Stage::Running, kFailed, kEvent,
+    {"F5_SGate_ReadSendData", kSingleRead, Target::SGate, Call::ReadSendData, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F5_DGate_PutMessage", 5, Target::DGate, Call::PutMessage, 1, false, Stage::Running, kFailed, kDetail,
+    {"F5_DGate_PutMessage", kSingleRead, Target::DGate, Call::PutMessage, 1, false, Stage::Running, kFailed, kDetail,
      kPutFailed, Stage::Running},
-    {"F5_DGate_GetMessage", 5, Target::DGate, Call::GetMessage, 1, false, Stage::Running, kFailed, kDetail,
+    {"F5_DGate_GetMessage", kSingleRead, Target::DGate, Call::GetMessage, 1, false, Stage::Running, kFailed, kDetail,
      kGetFailed, Stage::Running, kLeftoverAnswer},
-    {"F6_RBlock_ExchangeIO", 6, Target::RBlock, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
+    {"F6_RBlock_ExchangeIO", kBlockRead, Target::RBlock, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F6_SBlock_ReadSendData", 6, Target::SBlock, Call::ReadSendData, 1, false, Stage::Running, kFailed, kEvent,
-     kExchangeFailed, Stage::Running},
-    {"F6_DBlock_PutMessage", 6, Target::DGate, Call::PutMessage, 1, false, Stage::Running, kFailed, kDetail,
+    {"F6_SBlock_ReadSendData", kBlockRead, Target::SBlock, Call::ReadSendData, 1, false, Stage::Running, kFailed,
+     kEvent, kExchangeFailed, Stage::Running},
+    {"F6_DBlock_PutMessage", kBlockRead, Target::DGate, Call::PutMessage, 1, false, Stage::Running, kFailed, kDetail,
      kPutFailed, Stage::Running},
-    {"F6_DBlock_GetMessage", 6, Target::DGate, Call::GetMessage, 1, false, Stage::Running, kFailed, kDetail,
+    {"F6_DBlock_GetMessage", kBlockRead, Target::DGate, Call::GetMessage, 1, false, Stage::Running, kFailed, kDetail,
      kGetFailed, Stage::Running, kLeftoverAnswer},
-    {"F7_SGate_ExchangeIO", 7, Target::SGate, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
+    {"F7_SGate_ExchangeIO", kSingleWrite, Target::SGate, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
-    {"F7_SBitGate_ReadSendData", 7, Target::SBitGate, Call::ReadSendData, 1, false, Stage::Running, kFailed,
+    {"F7_SBitGate_ReadSendData", kSingleWrite, Target::SBitGate, Call::ReadSendData, 1, false, Stage::Running, kFailed,
      kEvent, kExchangeFailed, Stage::Running},
-    {"F7_SBitGate_ExchangeIO", 7, Target::SBitGate, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
-     kExchangeFailed, Stage::Running},
-    {"F10_SBlock_ExchangeIO", 10, Target::SBlock, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
-     kExchangeFailed, Stage::Running},
-    {"F17_Input_ExchangeIO", 17, Target::RawInput, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
-     kExchangeFailed, Stage::Running},
-    {"F17_Output_ReadSendData", 17, Target::RawOutput, Call::ReadSendData, 1, false, Stage::Running, kFailed,
+    {"F7_SBitGate_ExchangeIO", kSingleWrite, Target::SBitGate, Call::ExchangeIO, 1, false, Stage::Running, kFailed,
      kEvent, kExchangeFailed, Stage::Running},
-    {"F18_Output_ExchangeIO", 18, Target::RawOutput, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
+    {"F10_SBlock_ExchangeIO", kBlockWrite, Target::SBlock, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
+     kExchangeFailed, Stage::Running},
+    {"F17_Input_ExchangeIO", kRawRead, Target::RawInput, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
+     kExchangeFailed, Stage::Running},
+    {"F17_Output_ReadSendData", kRawRead, Target::RawOutput, Call::ReadSendData, 1, false, Stage::Running, kFailed,
+     kEvent, kExchangeFailed, Stage::Running},
+    {"F18_Output_ExchangeIO", kRawWrite, Target::RawOutput, Call::ExchangeIO, 1, false, Stage::Running, kFailed, kEvent,
      kExchangeFailed, Stage::Running},
 };
 
@@ -174,8 +175,8 @@ std::vector<Row> Matrix() {
 std::string Expand(const char* message) {
     std::string text = message;
     const bool unsignedCode = text.find("ReadDiags()") != std::string::npos;
-    const std::string code = unsignedCode ? std::to_string(static_cast<std::uint32_t>(std::int32_t{kCode}))
-                                          : std::to_string(kCode);
+    const std::string code =
+        unsignedCode ? std::to_string(static_cast<std::uint32_t>(std::int32_t{kCode})) : std::to_string(kCode);
     const auto at = text.find("{code}");
     if (at != std::string::npos) text.replace(at, 6, code);
     return text;
@@ -188,13 +189,13 @@ protected:
         InitWith(kInitFile);
         ASSERT_EQ(context().card, kCard);
         // What the host defines once, before any I/O request.
-        gates_.push_back(DefineGate("R6010", 0));           // RGate
-        gates_.push_back(DefineGate("S6020", 0));           // SGate
-        gates_.push_back(DefineGate("S60303", 6));          // SBitGate: bit 3 of the word at byte 30
-        gates_.push_back(DefineBlock("R3040", 4));          // RBlock
-        gates_.push_back(DefineBlock("S3060", 4));          // SBlock
-        gates_.push_back(DefineGate("D00310", 0));          // DGate, single
-        gates_.push_back(DefineBlock("D00302", 4));         // DGate, block
+        gates_.push_back(DefineGate("R6010", 0));    // RGate
+        gates_.push_back(DefineGate("S6020", 0));    // SGate
+        gates_.push_back(DefineGate("S60303", 6));   // SBitGate: bit 3 of the word at byte 30
+        gates_.push_back(DefineBlock("R3040", 4));   // RBlock
+        gates_.push_back(DefineBlock("S3060", 4));   // SBlock
+        gates_.push_back(DefineGate("D00310", 0));   // DGate, single
+        gates_.push_back(DefineBlock("D00302", 4));  // DGate, block
         for (unsigned i = 0; i < softcard::kAreaSize; ++i) {
             softcard::InputArea(kCard)[i] = static_cast<std::uint8_t>(i * 7 + 1);
             softcard::OutputArea(kCard)[i] = static_cast<std::uint8_t>(i * 5 + 3);
@@ -208,7 +209,7 @@ protected:
             case Target::SBitGate: return gates_[2];
             case Target::RBlock: return gates_[3];
             case Target::SBlock: return gates_[4];
-            case Target::DGate: return function == 6 ? gates_[6] : gates_[5];
+            case Target::DGate: return function == kBlockRead ? gates_[6] : gates_[5];
             default: return gates_[0];
         }
     }
@@ -218,7 +219,7 @@ protected:
     NuvResult Request(const Row& row) {
         value_.assign(16, 0xEE);
         if (row.target == Target::SBitGate) value_[2] = 1;  // set the bit
-        if (row.target == Target::CommCheck) return Call(2, nullptr);
+        if (row.target == Target::CommCheck) return Call(kCheckComm, nullptr);
         GateIo io{};
         switch (row.target) {
             case Target::RawInput: io = RawIo('I', 8, 8, value_.data()); break;
@@ -269,15 +270,15 @@ TEST_P(FaultMatrix, FailsAsDocumentedAndTheNextRequestRecovers) {
     ASSERT_FALSE(Messages().empty());
     const std::string expected = Expand(row.message);
     EXPECT_EQ(Messages().back(), (LoggedMessage{row.msgClass, expected}));
-    EXPECT_EQ(std::count_if(Messages().begin(), Messages().end(),
-                            [&](const LoggedMessage& m) { return m.text == expected; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(Messages().begin(), Messages().end(), [&](const LoggedMessage& m) { return m.text == expected; }),
+        1);
     if (row.before == Stage::Running) {
         EXPECT_EQ(Messages().size(), 1u) << "once running, only the failure speaks";
     }
     EXPECT_EQ(StageOf(context()), row.after);
     if (result != kDone) {
-        const bool reads = row.function == 5 || row.function == 6 || row.function == 17;
+        const bool reads = row.function == kSingleRead || row.function == kBlockRead || row.function == kRawRead;
         if (reads) {
             EXPECT_EQ(value_, std::vector<std::uint8_t>(16, 0xEE)) << "a failed read left a value";
         }

@@ -3,56 +3,32 @@
 namespace rizuz::testing {
 
 void ProofTest::InitWith(const std::string& initFile, std::uint32_t timeoutTicks) {
-    if (!initFile.empty()) scratch_.WriteFile("RIZUZ01.INT", initFile);
+    if (!initFile.empty()) {
+        ASSERT_TRUE(scratch_.WriteFile("RIZUZ01.INT", initFile));
+    }
     DriverInfo info{};
-    ASSERT_EQ(Call(14, &info), kDone);
+    ASSERT_EQ(Call(kDriverInfo, &info), kDone);
     InitParams params{};
     params.timeoutTicks = timeoutTicks;
-    ASSERT_EQ(Call(1, &params, 1), kDone);
+    ASSERT_EQ(Call(kInitNuv, &params, 1), kDone);
 }
 
 HostGate ProofTest::DefineGate(const std::string& address, std::int32_t gateType) {
-    HostGate gate{address, {}, 1};
-    GateDefinition definition{};
-    definition.address = gate.address.data();
-    definition.gateType = gateType;
-    EXPECT_EQ(Call(3, &definition), kDone) << address << " as gate type " << gateType;
-    gate.locator = definition.locator;
+    HostGate gate = hostemu::MakeGate(address);
+    EXPECT_EQ(hostemu::Define(host(), gate, gateType), kDone) << address << " as gate type " << gateType;
     return gate;
 }
 
 HostGate ProofTest::DefineBlock(const std::string& address, std::int32_t count) {
-    HostGate gate{address, {}, count};
-    GateDefinition definition{};
-    definition.address = gate.address.data();
-    definition.blockCount = count;
-    EXPECT_EQ(Call(4, &definition), kDone) << address << " as a block of " << count;
-    gate.locator = definition.locator;
+    HostGate gate = hostemu::MakeGate(address, true, count);
+    EXPECT_EQ(hostemu::Define(host(), gate), kDone) << address << " as a block of " << count;
     return gate;
 }
 
-GateIo ProofTest::IoFor(HostGate& gate, void* value) {
-    GateIo io{};
-    io.address = gate.address.data();
-    io.locator = gate.locator;
-    io.count = gate.count;
-    io.value = value;
-    return io;
-}
+GateIo ProofTest::IoFor(HostGate& gate, void* value) { return hostemu::IoFor(gate, value); }
 
 GateIo ProofTest::RawIo(std::int32_t selector, std::int32_t offset, std::int32_t count, void* value) {
-    GateIo io{};
-    io.locator = {0, selector, offset, -1, 0};
-    io.count = count;
-    io.value = value;
-    return io;
-}
-
-bool GuardedBytes::Intact() const {
-    for (std::size_t i = 0; i < kGuard; ++i) {
-        if (bytes_[i] != kPattern || bytes_[bytes_.size() - 1 - i] != kPattern) return false;
-    }
-    return true;
+    return hostemu::RawIo(selector, offset, count, value);
 }
 
 }  // namespace rizuz::testing

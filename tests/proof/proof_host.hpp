@@ -10,20 +10,24 @@
 #include <vector>
 
 #include "driver_fixture.hpp"
-#include "scratch_directory.hpp"
+#include "guarded.hpp"
+#include "host_gate.hpp"
+#include "scratch_folder.hpp"
 
 namespace rizuz::testing {
 
 // A gate (or block) as the host keeps it after defining it: its address text,
 // upper-cased by the parser, and its locator.
-struct HostGate {
-    std::string address;
-    GateLocator locator{};
-    std::int32_t count = 1;  // 1, or the block's element count
-};
+using hostemu::HostGate;
 
 class ProofTest : public DriverTest {
 protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        EXPECT_TRUE(scratch_.Entered()) << "no scratch directory";
+    }
+    void TearDown() override { EXPECT_TRUE(scratch_.Leave()) << "cannot return to the previous working directory"; }
+
     // Functions 14 and 1 with an init file of this content (none when empty).
     void InitWith(const std::string& initFile, std::uint32_t timeoutTicks = 0);
 
@@ -36,21 +40,14 @@ protected:
     // A raw transfer (functions 17 and 18): selector 'I' or any other.
     static GateIo RawIo(std::int32_t selector, std::int32_t offset, std::int32_t count, void* value);
 
-    ScratchDirectory scratch_;
+    hostemu::ScratchDirectory scratch_{"rizuz-proof"};
 };
 
-// Bytes of a host buffer between guard zones that must keep their pattern.
-class GuardedBytes {
+// Bytes of a host buffer between guard zones that must keep their pattern;
+// the bytes themselves start with the same pattern.
+class GuardedBytes : public hostemu::Guarded {
 public:
-    explicit GuardedBytes(std::size_t size) : bytes_(size + 2 * kGuard, kPattern) {}
-    std::uint8_t* data() { return bytes_.data() + kGuard; }
-    std::size_t size() const { return bytes_.size() - 2 * kGuard; }
-    bool Intact() const;
-
-private:
-    static constexpr std::size_t kGuard = 16;
-    static constexpr std::uint8_t kPattern = 0xA5;
-    std::vector<std::uint8_t> bytes_;
+    explicit GuardedBytes(std::size_t size) : Guarded(size, kGuardByte) {}
 };
 
 }  // namespace rizuz::testing

@@ -36,8 +36,8 @@ std::uint32_t SiemensFromIeee(std::uint32_t ieeeBits) {
     if (ieeeBits == 0) return 0x80000000u;  // zero: exponent -128, mantissa 0
     const double value = std::bit_cast<float>(ieeeBits);
     int exponent = 0;
-    const double fraction = std::frexp(std::fabs(value), &exponent);                // 0.5 <= fraction < 1
-    auto magnitude = static_cast<std::uint32_t>(std::ldexp(fraction, 23));          // truncated
+    const double fraction = std::frexp(std::fabs(value), &exponent);        // 0.5 <= fraction < 1
+    auto magnitude = static_cast<std::uint32_t>(std::ldexp(fraction, 23));  // truncated
     const std::uint32_t mantissa = value < 0 ? (0x1000000u - magnitude) & 0xFFFFFFu : magnitude;
     return (static_cast<std::uint32_t>(exponent & 0xFF) << 24) | mantissa;
 }
@@ -49,7 +49,7 @@ std::uint32_t IeeeFromSiemens(std::uint32_t siemens) {
     const bool negative = (mantissa & 0x800000u) != 0;
     if (negative) {
         if (mantissa == 0x800000u) exponent = (exponent + 1) & 0xFFu;  // -1.0 is -0.5 one exponent up
-        mantissa = (0x1000000u - mantissa) & 0xFFFFFFu;  // its magnitude; 0x800000 stays
+        mantissa = (0x1000000u - mantissa) & 0xFFFFFFu;                // its magnitude; 0x800000 stays
     }
     const std::uint32_t fraction = (mantissa & 0x3FFFFFu) << 1;
     const std::uint32_t biased = (exponent + 126u) & 0xFFu;  // the byte as two's complement, plus 126

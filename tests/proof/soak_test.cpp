@@ -31,7 +31,7 @@ namespace {
 namespace ref = reference;
 
 constexpr unsigned kCard = 1;
-constexpr unsigned kWindow = 1024;         // gates share these bytes, so they overlap
+constexpr unsigned kWindow = 1024;              // gates share these bytes, so they overlap
 constexpr unsigned kDefaultOperations = 20000;  // per configuration
 constexpr unsigned kStringType = 0;
 
@@ -107,7 +107,7 @@ protected:
             out_[i] = softcard::OutputArea(kCard)[i] = Byte();
             in_[i] = softcard::InputArea(kCard)[i] = Byte();
         }
-        ASSERT_EQ(Call(2, nullptr), kDone);  // start the board once, report and all
+        ASSERT_EQ(Call(kCheckComm, nullptr), kDone);  // start the board once, report and all
     }
 
     // ---- random choices --------------------------------------------------
@@ -115,9 +115,7 @@ protected:
     std::uint8_t Byte() { return static_cast<std::uint8_t>(rng_()); }
     unsigned Below(unsigned n) { return static_cast<unsigned>(rng_() % n); }
 
-    unsigned AlignedOffset(unsigned size, unsigned bytes) {
-        return Below((kWindow - bytes) / size + 1) * size;
-    }
+    unsigned AlignedOffset(unsigned size, unsigned bytes) { return Below((kWindow - bytes) / size + 1) * size; }
 
     GatePlan RandomSingle(char area) {
         GatePlan s;
@@ -200,8 +198,7 @@ protected:
 
     HostGate Define(const GatePlan& s) {
         const std::string address = AddressOf(s);
-        return s.block ? DefineBlock(address, static_cast<std::int32_t>(s.count))
-                       : DefineGate(address, GateTypeOf(s));
+        return s.block ? DefineBlock(address, static_cast<std::int32_t>(s.count)) : DefineGate(address, GateTypeOf(s));
     }
 
     // ---- the reference model --------------------------------------------
@@ -360,7 +357,7 @@ protected:
         std::memset(value.data(), 0xEE, 4);
         GateIo io = IoFor(gate, value.data());
         ClearMessages();
-        ASSERT_EQ(Call(5, &io), kDone) << operation_;
+        ASSERT_EQ(Call(kSingleRead, &io), kDone) << operation_;
         ASSERT_TRUE(value.Intact()) << operation_;
         ASSERT_TRUE(Messages().empty()) << operation_ << ": " << Messages().front();
         const auto fromModel = DecodeSingle(s, ModelArea(s.area) + s.byteOffset);
@@ -390,7 +387,7 @@ protected:
 
         GateIo io = IoFor(gate, value.data());
         ClearMessages();
-        ASSERT_EQ(Call(7, &io), kDone) << operation_;
+        ASSERT_EQ(Call(kSingleWrite, &io), kDone) << operation_;
         ASSERT_TRUE(Messages().empty()) << operation_ << ": " << Messages().front();
         ASSERT_TRUE(value.Intact()) << operation_;
         ASSERT_EQ(io.count, 1) << operation_;
@@ -413,7 +410,7 @@ protected:
         GuardedBytes value(block ? 512 : 4);
         GateIo io = IoFor(gate, value.data());
         ClearMessages();
-        ASSERT_EQ(Call(block ? 10 : 7, &io), kRefused) << operation_;
+        ASSERT_EQ(Call(block ? kBlockWrite : kSingleWrite, &io), kRefused) << operation_;
         ASSERT_TRUE(Messages().empty()) << operation_;
         ASSERT_TRUE(CardMatchesModel());
     }
@@ -430,7 +427,7 @@ protected:
         std::memset(value.data(), 0xEE, value.size());
         GateIo io = IoFor(gate, value.data());
         ClearMessages();
-        ASSERT_EQ(Call(6, &io), kDone) << operation_;
+        ASSERT_EQ(Call(kBlockRead, &io), kDone) << operation_;
         ASSERT_TRUE(value.Intact()) << operation_;
         ASSERT_TRUE(Messages().empty()) << operation_ << ": " << Messages().front();
         const auto fromModel = DecodeBlock(s, ModelArea(s.area) + s.byteOffset);
@@ -459,7 +456,7 @@ protected:
 
         GateIo io = IoFor(gate, value.data());
         ClearMessages();
-        ASSERT_EQ(Call(10, &io), kDone) << operation_;
+        ASSERT_EQ(Call(kBlockWrite, &io), kDone) << operation_;
         ASSERT_TRUE(Messages().empty()) << operation_ << ": " << Messages().front();
         ASSERT_TRUE(value.Intact()) << operation_;
         ASSERT_EQ(0, std::memcmp(value.data(), written.data(), hostBytes)) << operation_ << ": host buffer changed";
@@ -485,9 +482,7 @@ protected:
         ReadBlock(back, &expected);
     }
 
-    void RandomBlockRead() {
-        ReadBlock(RandomBlock(Below(2) == 0 ? 'S' : 'R'), nullptr);
-    }
+    void RandomBlockRead() { ReadBlock(RandomBlock(Below(2) == 0 ? 'S' : 'R'), nullptr); }
 
     void StringWrite() {
         GatePlan s = RandomString('S');
@@ -503,13 +498,13 @@ protected:
         GateIo io = IoFor(gate, value.data());
         ClearMessages();
         if (tooLong) {
-            ASSERT_EQ(Call(7, &io), kRefused) << operation_;
-            ASSERT_EQ(Messages(), (std::vector<LoggedMessage>{
-                                      {kEvent, "RIZUZ> Attempt to write a string longer than defined!"}}));
+            ASSERT_EQ(Call(kSingleWrite, &io), kRefused) << operation_;
+            ASSERT_EQ(Messages(),
+                      (std::vector<LoggedMessage>{{kEvent, "RIZUZ> Attempt to write a string longer than defined!"}}));
             ASSERT_TRUE(CardMatchesModel());
             return;
         }
-        ASSERT_EQ(Call(7, &io), kDone) << operation_;
+        ASSERT_EQ(Call(kSingleWrite, &io), kDone) << operation_;
         ASSERT_TRUE(Messages().empty()) << operation_ << ": " << Messages().front();
         ASSERT_TRUE(value.Intact()) << operation_;
         std::vector<std::uint8_t> card(s.length, 0);
@@ -524,7 +519,7 @@ protected:
             GuardedBytes got(s.length + 1);
             std::memset(got.data(), 0xEE, got.size());
             GateIo readIo = IoFor(reader, got.data());
-            ASSERT_EQ(Call(5, &readIo), kDone) << operation_;
+            ASSERT_EQ(Call(kSingleRead, &readIo), kDone) << operation_;
             ASSERT_TRUE(got.Intact()) << operation_;
             ASSERT_EQ(readIo.count, 1) << operation_;
             ASSERT_EQ(std::string(reinterpret_cast<const char*>(got.data())), text) << operation_;
@@ -539,7 +534,7 @@ protected:
         for (unsigned i = 0; i < count; ++i) value.data()[i] = Byte();
         GateIo io = RawIo(0, static_cast<std::int32_t>(offset), static_cast<std::int32_t>(count), value.data());
         ClearMessages();
-        ASSERT_EQ(Call(18, &io), kDone) << operation_;
+        ASSERT_EQ(Call(kRawWrite, &io), kDone) << operation_;
         ASSERT_TRUE(Messages().empty()) << operation_;
         ASSERT_TRUE(value.Intact()) << operation_;
         ModelWrite(offset, value.data(), count);
@@ -553,10 +548,10 @@ protected:
         Describe(input ? "raw read of inputs" : "raw read of outputs", GatePlan{},
                  std::to_string(offset) + "+" + std::to_string(count));
         GuardedBytes value(count);
-        GateIo io = RawIo(input ? 'I' : 0, static_cast<std::int32_t>(offset), static_cast<std::int32_t>(count),
-                          value.data());
+        GateIo io =
+            RawIo(input ? 'I' : 0, static_cast<std::int32_t>(offset), static_cast<std::int32_t>(count), value.data());
         ClearMessages();
-        ASSERT_EQ(Call(17, &io), kDone) << operation_;
+        ASSERT_EQ(Call(kRawRead, &io), kDone) << operation_;
         ASSERT_TRUE(value.Intact()) << operation_;
         const std::uint8_t* expected = (input ? in_.data() : out_.data()) + offset;
         ASSERT_EQ(Hex(value.data(), count), Hex(expected, count)) << operation_;
@@ -600,10 +595,11 @@ TEST_P(Soak, EveryValueReadsBackAsWrittenAndNothingElseMoves) {
             default: RefusedWriteToInputs(); break;
         }
     }
-    std::printf("soak swap %d convert %d: %u operations (single writes %u, single reads %u, block writes %u, "
-                "block reads %u, strings %u, raw writes %u, raw reads %u, input changes %u, refused writes %u)\n",
-                swap_, convert_, done_, counts[0], counts[1], counts[2], counts[3], counts[4], counts[5], counts[6],
-                counts[7], counts[8]);
+    std::printf(
+        "soak swap %d convert %d: %u operations (single writes %u, single reads %u, block writes %u, "
+        "block reads %u, strings %u, raw writes %u, raw reads %u, input changes %u, refused writes %u)\n",
+        swap_, convert_, done_, counts[0], counts[1], counts[2], counts[3], counts[4], counts[5], counts[6], counts[7],
+        counts[8]);
 }
 
 INSTANTIATE_TEST_SUITE_P(SwapAndConvert, Soak,

@@ -19,10 +19,13 @@
 #include <vector>
 
 #include "allocation_counter.hpp"
+#include "host_context.hpp"
+#include "host_gate.hpp"
 #include "rizuz/card_library.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/host_log.hpp"
 #include "rizuz/nuv_main.hpp"
-#include "scratch_directory.hpp"
+#include "scratch_folder.hpp"
 #include "soft_card.hpp"
 
 namespace alloc = rizuz::testing::allocations;
@@ -46,26 +49,13 @@ extern "C" int err(int msgClass, const char* format, ...) {
     return msgClass;
 }
 
-#define RIZUZ_WRAP_CARD_CALL(name, parameters, arguments)                      \
-    extern "C" CardCode RIZUZ_STDCALL __real_##name parameters;                \
-    extern "C" CardCode RIZUZ_STDCALL __wrap_##name parameters {               \
-        Outside outside(Owner::Card);                                          \
-        return __real_##name arguments;                                        \
+#define RIZUZ_WRAP_CARD_CALL(call, ordinal, pairs)                                         \
+    extern "C" CardCode RIZUZ_STDCALL __real_Dev##call RIZUZ_CARD_CALL_PARAMETERS(pairs);  \
+    extern "C" CardCode RIZUZ_STDCALL __wrap_Dev##call RIZUZ_CARD_CALL_PARAMETERS(pairs) { \
+        Outside outside(Owner::Card);                                                      \
+        return __real_Dev##call RIZUZ_CARD_CALL_ARGUMENTS(pairs);                          \
     }
-RIZUZ_WRAP_CARD_CALL(DevOpenDriver, (std::uint16_t c), (c))
-RIZUZ_WRAP_CARD_CALL(DevCloseDriver, (std::uint16_t c), (c))
-RIZUZ_WRAP_CARD_CALL(DevGetBoardInfo, (std::uint16_t c, std::uint16_t s, void* b), (c, s, b))
-RIZUZ_WRAP_CARD_CALL(DevInitBoard, (std::uint16_t c, void* r), (c, r))
-RIZUZ_WRAP_CARD_CALL(DevExitBoard, (std::uint16_t c), (c))
-RIZUZ_WRAP_CARD_CALL(DevPutMessage, (std::uint16_t c, void* m, std::uint32_t t), (c, m, t))
-RIZUZ_WRAP_CARD_CALL(DevGetMessage, (std::uint16_t c, std::uint16_t s, void* m, std::uint32_t t), (c, s, m, t))
-RIZUZ_WRAP_CARD_CALL(DevGetInfo, (std::uint16_t c, std::uint16_t k, std::uint16_t s, void* b), (c, k, s, b))
-RIZUZ_WRAP_CARD_CALL(DevExchangeIO,
-                     (std::uint16_t c, std::uint16_t so, std::uint16_t ss, void* sd, std::uint16_t ro,
-                      std::uint16_t rs, void* rd, std::uint32_t t),
-                     (c, so, ss, sd, ro, rs, rd, t))
-RIZUZ_WRAP_CARD_CALL(DevReadSendData, (std::uint16_t c, std::uint16_t o, std::uint16_t s, void* b), (c, o, s, b))
-RIZUZ_WRAP_CARD_CALL(DevSetHostState, (std::uint16_t c, std::uint16_t m, std::uint32_t t), (c, m, t))
+RIZUZ_CARD_CALLS(RIZUZ_WRAP_CARD_CALL, RIZUZ_CARD_CALL_PAIR)
 #undef RIZUZ_WRAP_CARD_CALL
 
 #define RIZUZ_WRAP_FILE_CALL(result, name, parameters, arguments) \
@@ -92,55 +82,46 @@ protected:
     void SetUp() override {
         softcard::Reset();
         softcard::SetCallLog(false);  // the card's log is the card's business; keep it quiet
-        std::memset(block_, 0, sizeof block_);
+        host_.Clear();
         alloc::Reset();
     }
 
     NuvResult Call(std::uint32_t function, void* params, std::int32_t instance = 1) {
-        DriverRequest request{reinterpret_cast<DriverContext*>(block_), function, instance, 0, params};
         alloc::InDriver inside;
-        return NuvMain(&request);
+        return host_.Call(function, params, instance);
     }
 
-    struct Gate {
-        Gate(std::string text, std::int32_t typeOrCountOf, bool isBlock)
-            : address(std::move(text)), typeOrCount(typeOrCountOf), block(isBlock) {}
-        std::string address;
-        std::int32_t typeOrCount;
-        bool block;
-        GateLocator locator{};
+    // A gate or block as the host keeps it, with its value buffer.
+    struct Gate : hostemu::HostGate {
+        Gate(const std::string& text, std::int32_t typeOrCount, bool isBlock)
+            : HostGate(hostemu::MakeGate(text, isBlock, typeOrCount)), gateType(isBlock ? 0 : typeOrCount) {}
+        std::int32_t gateType;
         std::vector<std::uint8_t> value;
     };
 
     void Define(Gate& gate) {
-        GateDefinition definition{};
-        definition.address = gate.address.data();
-        (gate.block ? definition.blockCount : definition.gateType) = gate.typeOrCount;
-        ASSERT_EQ(Call(gate.block ? 4 : 3, &definition), kDone) << gate.address;
-        gate.locator = definition.locator;
+        NuvResult result = kFailed;
+        {
+            alloc::InDriver inside;
+            result = hostemu::Define(host_, gate, gate.gateType);
+        }
+        ASSERT_EQ(result, kDone) << gate.address;
         gate.value.assign(gate.block ? 512 : 96, 0);
     }
 
     NuvResult Transfer(std::uint32_t function, Gate& gate) {
-        GateIo io{};
-        io.address = gate.address.data();
-        io.locator = gate.locator;
-        io.count = gate.block ? gate.typeOrCount : 1;
-        io.value = gate.value.data();
+        GateIo io = hostemu::IoFor(gate, gate.value.data());
         return Call(function, &io);
     }
 
     NuvResult Raw(std::uint32_t function, std::int32_t selector, std::int32_t count) {
-        GateIo io{};
-        io.locator = {0, selector, 16, -1, 0};
-        io.count = count;
-        io.value = raw_;
+        GateIo io = hostemu::RawIo(selector, 16, count, raw_);
         return Call(function, &io);
     }
 
-    alignas(8) unsigned char block_[kContextSize];
+    hostemu::HostContext host_{&NuvMain};
     std::uint8_t raw_[512] = {};
-    ScratchDirectory scratch_;
+    hostemu::ScratchDirectory scratch_{"rizuz-proof"};
 };
 
 TEST_F(ZeroAllocation, TheCounterSeesAllocationsAndWhoseTheyAre) {
@@ -158,21 +139,21 @@ TEST_F(ZeroAllocation, TheCounterSeesAllocationsAndWhoseTheyAre) {
 }
 
 TEST_F(ZeroAllocation, AWholeSessionAllocatesNothingInsideTheDriver) {
-    scratch_.WriteFile("RIZUZ01.INT", "; soft card board 1\nCARD = 1\nSWAP = 1\nCONVERT = 1\n");
+    ASSERT_TRUE(scratch_.WriteFile("RIZUZ01.INT", "; soft card board 1\nCARD = 1\nSWAP = 1\nCONVERT = 1\n"));
     softcard::SetLoopback(1, true);
 
     DriverInfo info{};
-    ASSERT_EQ(Call(14, &info), kDone);
+    ASSERT_EQ(Call(kDriverInfo, &info), kDone);
     InitParams params{};
-    ASSERT_EQ(Call(1, &params), kDone);
-    ASSERT_EQ(reinterpret_cast<DriverContext*>(block_)->card, 1) << "the init file was not read";
+    ASSERT_EQ(Call(kInitNuv, &params), kDone);
+    ASSERT_EQ(host_.context()->card, 1) << "the init file was not read";
     const unsigned initFileAllocations = alloc::Current().fileLibrary;
 
     std::vector<Gate> singles = {
-        {"S1000", 6, false},     {"R10017", 6, false},   {"S2001", 1, false},    {"S20027", 6, false},
-        {"R3004", 1, false},     {"S6006", 0, false},    {"S6008F", 6, false},   {"R4008", 4, false},
-        {"S7012", 5, false},     {"S8016", 3, false},    {"R5X1000B3", 6, false}, {"SS01012", 7, false},
-        {"SSX100L40", 7, false}, {"D00310", 0, false},   {"D003107", 6, false},
+        {"S1000", 6, false},     {"R10017", 6, false}, {"S2001", 1, false},     {"S20027", 6, false},
+        {"R3004", 1, false},     {"S6006", 0, false},  {"S6008F", 6, false},    {"R4008", 4, false},
+        {"S7012", 5, false},     {"S8016", 3, false},  {"R5X1000B3", 6, false}, {"SS01012", 7, false},
+        {"SSX100L40", 7, false}, {"D00310", 0, false}, {"D003107", 6, false},
     };
     std::vector<Gate> blocks = {
         {"R1000", 512, true}, {"S3000", 256, true}, {"S4000", 128, true}, {"S8000", 128, true},
@@ -183,46 +164,47 @@ TEST_F(ZeroAllocation, AWholeSessionAllocatesNothingInsideTheDriver) {
     Gate refused{"R9000", 0, false};
     GateDefinition bad{};
     bad.address = refused.address.data();
-    EXPECT_EQ(Call(3, &bad), kRefused);
+    EXPECT_EQ(Call(kSingleParse, &bad), kRefused);
 
     // A start-up that fails once, then every I/O function on every gate.
     softcard::FailCall(softcard::Call::InitBoard, -3);
-    EXPECT_EQ(Call(2, nullptr), kFailed);
-    EXPECT_EQ(Call(2, nullptr), kDone);
+    EXPECT_EQ(Call(kCheckComm, nullptr), kFailed);
+    EXPECT_EQ(Call(kCheckComm, nullptr), kDone);
     for (Gate& g : singles) {
         std::strcpy(reinterpret_cast<char*>(g.value.data()), "TEXT");
-        Transfer(7, g);
-        EXPECT_EQ(Transfer(5, g), kDone) << g.address;
+        Transfer(kSingleWrite, g);
+        EXPECT_EQ(Transfer(kSingleRead, g), kDone) << g.address;
     }
     for (Gate& g : blocks) {
-        Transfer(10, g);
-        EXPECT_EQ(Transfer(6, g), kDone) << g.address;
+        Transfer(kBlockWrite, g);
+        EXPECT_EQ(Transfer(kBlockRead, g), kDone) << g.address;
     }
-    EXPECT_EQ(Raw(18, 0, 512), kDone);
-    EXPECT_EQ(Raw(18, 'I', 512), kRefused);
-    EXPECT_EQ(Raw(17, 'I', 512), kDone);
-    EXPECT_EQ(Raw(17, 0, 512), kDone);
+    EXPECT_EQ(Raw(kRawWrite, 0, 512), kDone);
+    EXPECT_EQ(Raw(kRawWrite, 'I', 512), kRefused);
+    EXPECT_EQ(Raw(kRawRead, 'I', 512), kDone);
+    EXPECT_EQ(Raw(kRawRead, 0, 512), kDone);
 
     // Failures with their messages.
     softcard::FailCall(softcard::Call::ExchangeIO, -5);
-    EXPECT_EQ(Transfer(6, blocks[0]), kFailed);
+    EXPECT_EQ(Transfer(kBlockRead, blocks[0]), kFailed);
     softcard::FailCall(softcard::Call::PutMessage, -5);
-    EXPECT_EQ(Transfer(5, singles[13]), kFailed);
+    EXPECT_EQ(Transfer(kSingleRead, singles[13]), kFailed);
     EXPECT_EQ(Call(0, nullptr), kFailed);
     EXPECT_EQ(Call(8, nullptr), kFailed);
 
     // Shut down, refused reads, and a new life as instance 2, which has no init file.
-    EXPECT_EQ(Call(11, nullptr), kDone);
-    EXPECT_EQ(Transfer(5, singles[0]), kRefused);
-    ASSERT_EQ(Call(1, &params, 2), kDone);
-    EXPECT_EQ(Transfer(5, singles[1]), kDone);
+    EXPECT_EQ(Call(kEndNuv, nullptr), kDone);
+    EXPECT_EQ(Transfer(kSingleRead, singles[0]), kRefused);
+    ASSERT_EQ(Call(kInitNuv, &params, 2), kDone);
+    EXPECT_EQ(Transfer(kSingleRead, singles[1]), kDone);
 
     const alloc::Counts counts = alloc::Current();
     EXPECT_EQ(counts.driver, 0u) << "the driver allocated from the heap";
     EXPECT_GT(g_messages, 0u);
-    std::printf("allocations in the session: driver %u, host message function %u, soft card %u, "
-                "C library file functions %u (%u of them for the init file of the first initialisation)\n",
-                counts.driver, counts.hostLog, counts.card, counts.fileLibrary, initFileAllocations);
+    std::printf(
+        "allocations in the session: driver %u, host message function %u, soft card %u, "
+        "C library file functions %u (%u of them for the init file of the first initialisation)\n",
+        counts.driver, counts.hostLog, counts.card, counts.fileLibrary, initFileAllocations);
     RecordProperty("driverAllocations", static_cast<int>(counts.driver));
     RecordProperty("fileLibraryAllocations", static_cast<int>(counts.fileLibrary));
 }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstring>  // the suites clear and compare host buffers
 
+#include "host_context.hpp"
 #include "recording_sink.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/host_log.hpp"
 #include "rizuz/nuv_main.hpp"
 #include "soft_card.hpp"
@@ -18,22 +20,20 @@ protected:
     void SetUp() override {
         softcard::Reset();
         ClearMessages();
-        std::memset(block_.bytes, 0, sizeof block_.bytes);
+        host_.Clear();
     }
 
-    DriverContext& context() { return block_.context; }
+    DriverContext& context() { return *host_.context(); }
 
     NuvResult Call(std::uint32_t function, void* params, std::int32_t instance = 1) {
-        DriverRequest request{&block_.context, function, instance, 0, params};
-        return NuvMain(&request);
+        return host_.Call(function, params, instance);
     }
+
+    hostemu::HostContext& host() { return host_; }
 
 private:
     // The host allocates the announced size, not sizeof(DriverContext).
-    union Block {
-        DriverContext context;
-        unsigned char bytes[kContextSize];
-    } block_{};
+    hostemu::HostContext host_{&NuvMain};
 };
 
 }  // namespace rizuz::testing

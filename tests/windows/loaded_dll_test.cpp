@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "host_context.hpp"
 #include "palkit.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/records.hpp"
 #include "soft_card.hpp"
 
@@ -92,14 +94,13 @@ TEST_F(LoadedDll, NuvMainTakesItsArgumentOffTheStack) {
     EXPECT_EQ(control.result, 5);
     EXPECT_EQ(control.leftOnStack, 4);
 
-    union {
-        DriverContext context;
-        unsigned char bytes[rizuz::kContextSize];
-    } block{};
+    // The host's context block; the requests go through CallChecked, which
+    // watches the stack, not through the block's own entry.
+    hostemu::HostContext block(nullptr);
     rizuz::DriverInfo info{};
     rizuz::InitParams init{};
     const auto call = [&](std::uint32_t function, void* params) {
-        DriverRequest request{&block.context, function, 1, 0, params};
+        DriverRequest request{block.context(), function, 1, 0, params};
         return CallChecked(nuvMain, &request);
     };
 
@@ -110,7 +111,11 @@ TEST_F(LoadedDll, NuvMainTakesItsArgumentOffTheStack) {
         std::uint32_t function;
         void* params;
         std::int32_t result;
-    } requests[] = {{14, &info, 0}, {1, &init, 0}, {2, nullptr, 0}, {99, nullptr, 2}, {11, nullptr, 0}};
+    } requests[] = {{rizuz::kDriverInfo, &info, 0},
+                    {rizuz::kInitNuv, &init, 0},
+                    {rizuz::kCheckComm, nullptr, 0},
+                    {99, nullptr, 2},
+                    {rizuz::kEndNuv, nullptr, 0}};
     for (const auto& r : requests) {
         SCOPED_TRACE(r.function);
         const StackCheck check = call(r.function, r.params);
