@@ -31,7 +31,10 @@ echo "OK: pipe"
 # 2. A pseudo-terminal: script runs watch on one; what script reads from its
 #    input is typed at that terminal, Ctrl-C (\003) included.
 if [ -z "$script_tool" ]; then echo "SKIP: no script(1) for the terminal test"; exit 0; fi
+# exec: script starts the command with $SHELL, and a shell that waits for it
+# (dash, where SHELL is unset) dies of the same Ctrl-C before watch can end.
 printf -v command '%q ' "${nuvhost[@]}" watch R5000 --every 50
+command="exec $command"
 ( sleep 1.5; printf 'card input 0 07\r'; sleep 1.5; printf '\003'; sleep 3 ) |
   "$script_tool" -q -e -c "$command" /dev/null >"$work/out" 2>&1
 status=$?
