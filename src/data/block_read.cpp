@@ -38,13 +38,13 @@ NuvResult BlockRead(const DriverRequest& request) {
     auto* host = static_cast<std::uint8_t*>(io.value);
     const auto count = static_cast<std::size_t>(io.count);
     const bool swap = FlagOn(context.swap);
-    const bool vector = FlagOn(context.vectorUnit);
+    const VectorUnit route = RouteOf(context.vectorUnit);
     switch (TypeSize[memoryType]) {
         case 1: std::memcpy(host, context.receiveBuffer, count); break;
-        case 2: CopyElements16(host, context.receiveBuffer, count, swap, vector); break;
+        case 2: CopyElements16(host, context.receiveBuffer, count, swap, route); break;
         default:
             CardToHost32(host, context.receiveBuffer, count, swap, memoryType == kFloat32 && FlagOn(context.convert),
-                         vector);
+                         route);
             break;
     }
     return kDone;

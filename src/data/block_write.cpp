@@ -55,13 +55,13 @@ NuvResult BlockWrite(const DriverRequest& request) {
 
     const auto* host = static_cast<const std::uint8_t*>(io.value);
     const bool swap = FlagOn(context.swap);
-    const bool vector = FlagOn(context.vectorUnit);
+    const VectorUnit route = RouteOf(context.vectorUnit);
     switch (elementSize) {
         case 1: std::memcpy(context.sendBuffer, host, elements); break;  // BOOL bytes too, as they stand
-        case 2: CopyElements16(context.sendBuffer, host, elements, swap, vector); break;
+        case 2: CopyElements16(context.sendBuffer, host, elements, swap, route); break;
         default:
             HostToCard32(context.sendBuffer, host, elements, swap, memoryType == kFloat32 && FlagOn(context.convert),
-                         vector);
+                         route);
             break;
     }
     return ExchangeImage(static_cast<std::uint16_t>(elements * elementSize), io, context);

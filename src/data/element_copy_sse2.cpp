@@ -42,39 +42,44 @@ RIZUZ_SSE2_INLINE __m128i Reverse32Lanes(__m128i v) {
     return Swap16Lanes(_mm_shufflehi_epi16(_mm_shufflelo_epi16(v, kExchangeHalves), kExchangeHalves));
 }
 
-// SiemensToIeee lane by lane, in as few operations as the loop allows (the
-// conditions become all-ones masks):
-// - the mantissa's magnitude replaces it in the low 24 bits, (m ^ 0xFFFFFF) + 1
-//   for a negative one, which never carries into the exponent byte;
-// - the one magnitude with bit 23 set, 0x800000 of -1.0, is then doubled into
-//   the exponent: the exponent goes up by one, the magnitude bits become 0;
-// - the biased exponent (e + 126) mod 256 comes from adding 126 to the top
-//   byte, the fraction from shifting the magnitude's bits 21..0 up by one.
+// SiemensToIeee lane by lane, in few operations and with few constants: the
+// 32-bit build has eight vector registers, and a constant spilled to the
+// stack is a load in every step that can wait on an unrelated store.
+// - the mantissa moved to the top, its absolute value ((x ^ s) - s with s its
+//   sign mask) is the magnitude shifted up by 8; -1.0 (0x800000) stays
+//   0x80000000, the one magnitude with bit 31 set;
+// - shifted down by 7, the magnitude's bits 21..0 are the fraction's 22..1,
+//   and -1.0's bit lands in bit 24: added to the exponent byte, it reads -1.0
+//   as -0.5 one exponent up;
+// - the biased exponent (e + 126) mod 256 comes from adding 126 to the top byte.
 RIZUZ_SSE2_INLINE __m128i SiemensToIeeeLanes(__m128i pattern) {
+    using namespace siemens;
     const __m128i mantissaUp = _mm_slli_epi32(pattern, 8);  // the mantissa, its sign on top
     const __m128i negative = _mm_srai_epi32(mantissaUp, 31);
-    __m128i w = _mm_sub_epi32(_mm_xor_si128(pattern, _mm_srli_epi32(negative, 8)), negative);
-    w = _mm_add_epi32(w, _mm_and_si128(w, Constant(siemens::kMantissaSign)));
-    const __m128i biased = _mm_and_si128(_mm_srli_epi32(_mm_add_epi32(w, Constant(siemens::kExponentBias << 24)), 1),
-                                         Constant(0x7F800000u));
-    const __m128i fraction = _mm_and_si128(_mm_slli_epi32(w, 1), Constant(0x7FFFFEu));
+    const __m128i shifted = _mm_srli_epi32(_mm_sub_epi32(_mm_xor_si128(mantissaUp, negative), negative), 7);
+    const __m128i fraction = _mm_and_si128(shifted, Constant(0x7FFFFFu));
+    const __m128i minusOne = _mm_slli_epi32(_mm_srli_epi32(shifted, 24), 24);
+    const __m128i exponent = _mm_add_epi32(_mm_add_epi32(pattern, Constant(kExponentBias << 24)), minusOne);
+    const __m128i biased = _mm_and_si128(_mm_srli_epi32(exponent, 1), Constant(0x7F800000u));
     const __m128i ieee = _mm_or_si128(_mm_or_si128(biased, fraction), _mm_slli_epi32(negative, 31));
-    return _mm_andnot_si128(_mm_cmpeq_epi32(mantissaUp, _mm_setzero_si128()), ieee);  // a zero mantissa is +0.0
+    return _mm_andnot_si128(_mm_cmpeq_epi32(mantissaUp, _mm_setzero_si128()), ieee);  // zero mantissa: +0.0
 }
 
-// IeeeToSiemens lane by lane. For +0.0 the general formula gives 82400000
-// (exponent -126, magnitude 0x400000); one XOR turns that into 80000000.
+// IeeeToSiemens lane by lane. A negative mantissa is the two's complement of
+// the magnitude; added to the exponent byte one higher, its borrow lands there
+// and leaves (E - 126) on top. For +0.0 the formula gives 82400000 (exponent
+// -126, magnitude 0x400000); one XOR turns that into 80000000.
 RIZUZ_SSE2_INLINE __m128i IeeeToSiemensLanes(__m128i pattern) {
     using namespace siemens;
-    // (E - 126) mod 256 on top: the shift left drops the sign and the borrow.
-    const __m128i exponent = _mm_slli_epi32(_mm_sub_epi32(_mm_srli_epi32(pattern, 23), Constant(kExponentBias)), 24);
+    const __m128i negative = _mm_srai_epi32(pattern, 31);
+    // (E - 126) mod 256, one more when negative, on top: the shift left drops the sign bit.
+    const __m128i exponent = _mm_slli_epi32(
+        _mm_sub_epi32(_mm_sub_epi32(_mm_srli_epi32(pattern, 23), Constant(kExponentBias)), negative), 24);
     // The leading one in bit 22, the fraction's bits 22..1 below it.
     const __m128i magnitude = _mm_or_si128(_mm_srli_epi32(_mm_slli_epi32(pattern, 9), 10), Constant(kLeadingOne));
-    const __m128i negative = _mm_srai_epi32(pattern, 31);
-    const __m128i mantissa =
-        _mm_and_si128(_mm_sub_epi32(_mm_xor_si128(magnitude, negative), negative), Constant(kMantissaMask));
+    const __m128i mantissa = _mm_sub_epi32(_mm_xor_si128(magnitude, negative), negative);
     const __m128i zero = _mm_cmpeq_epi32(pattern, _mm_setzero_si128());
-    return _mm_xor_si128(_mm_or_si128(exponent, mantissa), _mm_and_si128(zero, Constant(0x02400000u)));
+    return _mm_xor_si128(_mm_add_epi32(exponent, mantissa), _mm_and_si128(zero, Constant(0x02400000u)));
 }
 
 template <bool kSwap>

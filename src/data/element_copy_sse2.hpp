@@ -1,9 +1,9 @@
 // The vector route of the block loops: SSE2, four 32-bit or eight 16-bit
 // elements at a time. Each kernel does the largest whole number of 16-byte
 // steps of the block and returns how many elements it did; the plain loop of
-// element_copy.hpp does the rest. Call them only when HasVectorUnit() said
-// yes for this processor (the DLL is built for plain i686); where the build
-// has no SSE2 at all they do nothing and return 0.
+// element_copy.hpp does the rest. Call them only when ProcessorVectorUnit()
+// named SSE2 or AVX2 (the DLL is built for plain i686); where the build is
+// not for x86 they do nothing and return 0.
 //
 // The element orders and conversions are those of conversions.hpp, lane by
 // lane; tests/data/float_exhaustive.cpp holds both routes to the same model

@@ -41,7 +41,7 @@ NuvResult InitNuv(const DriverRequest& request) {
     context.boardOpened = 0;
     context.diagMessageNumber = 0;
     // Asked here, once per context, not on every block: see vector_unit.hpp.
-    context.vectorUnit = HasVectorUnit() ? 1 : 0;
+    context.vectorUnit = static_cast<std::uint8_t>(ProcessorVectorUnit());
 
     err(kEvent, "RIZUZ> Palvex Profibus DP driver (Hilscher card) 32 bit");
     return kDone;

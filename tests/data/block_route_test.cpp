@@ -1,12 +1,14 @@
-// The two routes of the block loops: plain (one element at a time) and SSE2
-// (whole 16-byte steps, the rest plain), chosen by the context's vectorUnit,
-// which function 1 sets from cpuid. Both must give the same bytes for every
-// 16- and 32-bit block, whatever its length and wherever the host's buffer
-// lies; the float conversion of both routes is checked over all 2^32
-// patterns by float_exhaustive.
+// The routes of the block loops: plain (one element at a time), SSE2 (whole
+// 16-byte steps, the rest plain) and AVX2 (whole 32-byte steps, then SSE2,
+// then plain), chosen by the context's vectorUnit, which function 1 sets from
+// cpuid. All must give the same bytes for every 16- and 32-bit block,
+// whatever its length and wherever the host's buffer lies; the float
+// conversion of every route is checked over all 2^32 patterns by
+// float_exhaustive.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "data/conversions.hpp"
@@ -21,11 +23,17 @@ struct Route {
     std::uint8_t vectorUnit;
 };
 
-// The plain route always; the SSE2 route where this processor has it. A
-// vectorUnit byte of 2 counts as off, like every flag of the context.
+// The plain route always; the vector routes this processor has. A
+// vectorUnit byte that names no unit takes the plain route.
 std::vector<Route> Routes() {
-    std::vector<Route> routes{{"plain", 0}, {"vectorUnit 2 counts as off", 2}};
-    if (HasVectorUnit()) routes.push_back({"SSE2", 1});
+    std::vector<Route> routes{{"plain", 0}, {"vectorUnit 3 names no unit", 3}, {"vectorUnit 0xFF", 0xFF}};
+    const VectorUnit best = ProcessorVectorUnit();
+    if (best != VectorUnit::kNone) routes.push_back({"SSE2", 1});
+    if (best == VectorUnit::kAvx2) {
+        routes.push_back({"AVX2", 2});
+    } else {
+        std::printf("note: this processor has no AVX2; that route is not tested here\n");
+    }
     return routes;
 }
 
@@ -124,7 +132,7 @@ TEST_F(BlockRouteTest, InitialisationTakesTheRouteFromTheProcessor) {
     context().vectorUnit = 0xEE;
     InitParams params{};
     ASSERT_EQ(Call(1, &params), kDone);
-    EXPECT_EQ(context().vectorUnit, HasVectorUnit() ? 1 : 0);
+    EXPECT_EQ(context().vectorUnit, static_cast<std::uint8_t>(ProcessorVectorUnit()));
 }
 
 }  // namespace

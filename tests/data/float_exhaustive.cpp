@@ -4,8 +4,8 @@
 // shifts. Both routes of the driver's block loops are held to it: the plain
 // route is the primitives of conversions.hpp, one element at a time (checked
 // for every pattern, and as a block loop on every 61st stretch); the vector
-// route is the SSE2 kernels, checked for every pattern with and without the
-// byte reversal. Built optimised in every configuration; no framework, so
+// routes are the SSE2 and the AVX2 kernels, each checked for every pattern
+// with and without the byte reversal, as far as this processor has them. Built optimised in every configuration; no framework, so
 // that the loops are all there is.
 #include <cinttypes>
 #include <cstdint>
@@ -93,11 +93,11 @@ struct Block {
     std::vector<std::uint8_t> out = std::vector<std::uint8_t>(4 * kStretch);
 };
 
-bool BlockDiffers(std::uint32_t first, const Expected& expected, bool swap, bool vector, Block& block,
+bool BlockDiffers(std::uint32_t first, const Expected& expected, bool swap, rizuz::VectorUnit route, Block& block,
                   std::uint32_t& differs) {
     for (std::uint32_t lower = 0; lower < kStretch; ++lower)
         rizuz::StoreCard32(&block.in[4 * lower], first + lower, swap);
-    rizuz::CardToHost32(block.out.data(), block.in.data(), kStretch, swap, true, vector);
+    rizuz::CardToHost32(block.out.data(), block.in.data(), kStretch, swap, true, route);
     for (std::uint32_t lower = 0; lower < kStretch; ++lower) {
         if (rizuz::host_value::Load32(&block.out[4 * lower]) == expected.toIeee[lower]) continue;
         differs = first + lower;
@@ -105,7 +105,7 @@ bool BlockDiffers(std::uint32_t first, const Expected& expected, bool swap, bool
     }
     for (std::uint32_t lower = 0; lower < kStretch; ++lower)
         rizuz::host_value::Store32(&block.in[4 * lower], first + lower);
-    rizuz::HostToCard32(block.out.data(), block.in.data(), kStretch, swap, true, vector);
+    rizuz::HostToCard32(block.out.data(), block.in.data(), kStretch, swap, true, route);
     for (std::uint32_t lower = 0; lower < kStretch; ++lower) {
         if (rizuz::LoadCard32(&block.out[4 * lower], swap) == expected.toSiemens[lower]) continue;
         differs = first + lower;
@@ -128,7 +128,12 @@ void ReportFirstMismatches(std::uint32_t upperHalf, const Expected& expected, un
 }
 
 // Mismatches over the upper halves [from, to), the first few printed.
-std::uint64_t CheckRange(std::uint32_t from, std::uint32_t to, bool vectorUnit, unsigned& reported) {
+const char* RouteName(rizuz::VectorUnit route) {
+    return route == rizuz::VectorUnit::kAvx2 ? "AVX2" : route == rizuz::VectorUnit::kSse2 ? "SSE2" : "plain";
+}
+
+std::uint64_t CheckRange(std::uint32_t from, std::uint32_t to, rizuz::VectorUnit best, unsigned& reported) {
+    using rizuz::VectorUnit;
     constexpr std::uint32_t kPlainBlockEvery = 61;  // prime: the sampled stretches fall on every exponent byte
     std::uint64_t mismatches = 0;
     Expected expected;
@@ -139,15 +144,18 @@ std::uint64_t CheckRange(std::uint32_t from, std::uint32_t to, bool vectorUnit, 
         const std::uint32_t found = PrimitiveMismatches(first, expected);
         if (found != 0) ReportFirstMismatches(upperHalf, expected, reported);
         mismatches += found;
-        for (const bool vector : {false, true}) {
-            if (vector ? !vectorUnit : upperHalf % kPlainBlockEvery != 0) continue;
+        for (const VectorUnit route : {VectorUnit::kNone, VectorUnit::kSse2, VectorUnit::kAvx2}) {
+            const bool checked = route == VectorUnit::kNone
+                                     ? upperHalf % kPlainBlockEvery == 0
+                                     : static_cast<unsigned>(route) <= static_cast<unsigned>(best);
+            if (!checked) continue;
             for (const bool swap : {false, true}) {
                 std::uint32_t differs = 0;
-                if (!BlockDiffers(first, expected, swap, vector, block, differs)) continue;
+                if (!BlockDiffers(first, expected, swap, route, block, differs)) continue;
                 ++mismatches;
                 if (reported++ < 10) {
                     std::printf("%08" PRIX32 ": the %s block loop%s differs from the model\n", differs,
-                                vector ? "SSE2" : "plain", swap ? " with swap" : "");
+                                RouteName(route), swap ? " with swap" : "");
                 }
             }
         }
@@ -162,11 +170,13 @@ int main() {
     unsigned reportedLow = 0;
     unsigned reportedHigh = 0;
     std::uint64_t low = 0;
-    const bool vectorUnit = rizuz::HasVectorUnit();
-    std::thread lowHalf([&] { low = CheckRange(0, 0x8000, vectorUnit, reportedLow); });
-    const std::uint64_t high = CheckRange(0x8000, 0x10000, vectorUnit, reportedHigh);
+    const rizuz::VectorUnit best = rizuz::ProcessorVectorUnit();
+    std::thread lowHalf([&] { low = CheckRange(0, 0x8000, best, reportedLow); });
+    const std::uint64_t high = CheckRange(0x8000, 0x10000, best, reportedHigh);
     lowHalf.join();
-    std::printf("%" PRIu64 " mismatches over all 2^32 patterns (primitives%s)\n", low + high,
-                vectorUnit ? " and the SSE2 block loops" : "; this processor has no SSE2");
+    const char* routes = best == rizuz::VectorUnit::kAvx2   ? " and the SSE2 and AVX2 block loops"
+                         : best == rizuz::VectorUnit::kSse2 ? " and the SSE2 block loops; this processor has no AVX2"
+                                                            : "; this processor has no SSE2";
+    std::printf("%" PRIu64 " mismatches over all 2^32 patterns (primitives%s)\n", low + high, routes);
     return low + high == 0 ? 0 : 1;
 }
