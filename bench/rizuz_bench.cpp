@@ -75,13 +75,19 @@ Host& TheHost() {
     return host;
 }
 
+// The host's value buffer, one for every case and its floor (see the floors).
+std::uint8_t* HostBuffer() {
+    static std::vector<std::uint8_t> buffer(kBlock, 0x5A);
+    return buffer.data();
+}
+
 // A gate or block as the host keeps it after defining it, with its value buffer.
 class Gate {
 public:
     Gate(const std::string& text, std::int32_t gateTypeOrCount, bool block)
-        : gate_(hostemu::MakeGate(text, block, gateTypeOrCount)), value_(kBlock, 0x5A) {
+        : gate_(hostemu::MakeGate(text, block, gateTypeOrCount)) {
         accepted_ = hostemu::Define(TheHost(), gate_, block ? 0 : gateTypeOrCount) == kDone;
-        io_ = hostemu::IoFor(gate_, value_.data());
+        io_ = hostemu::IoFor(gate_, HostBuffer());
     }
     Gate(const Gate&) = delete;
     Gate& operator=(const Gate&) = delete;
@@ -91,7 +97,6 @@ public:
 
 private:
     hostemu::HostGate gate_;
-    std::vector<std::uint8_t> value_;
     GateIo io_{};
     bool accepted_ = false;
 };
@@ -117,7 +122,8 @@ void Parse(benchmark::State& state, const char* address, std::int32_t gateType) 
     GateDefinition definition{};
     definition.address = text.data();
     definition.gateType = gateType;
-    Measure(state, [&] { return TheHost().Call(kSingleParse, &definition); });
+    Host& host = TheHost();
+    Measure(state, [&] { return host.Call(kSingleParse, &definition); });
 }
 
 void Transfer(benchmark::State& state, std::uint32_t function, const std::string& address, std::int32_t gateTypeOrCount,
@@ -125,25 +131,39 @@ void Transfer(benchmark::State& state, std::uint32_t function, const std::string
     TheHost().Configure(swapAndConvert);
     const Gate gate(address, gateTypeOrCount, block);
     if (!gate.accepted()) return state.SkipWithError("the gate is not accepted");
+    Host& host = TheHost();
     Measure(state, [&] {
         GateIo io = gate.io();  // the host hands over the record it keeps
-        return TheHost().Call(function, &io);
+        return host.Call(function, &io);
     });
 }
 
 void Raw(benchmark::State& state, std::uint32_t function, std::int32_t selector) {
-    std::vector<std::uint8_t> value(kBlock, 0x5A);
+    Host& host = TheHost();
+    std::uint8_t* const value = HostBuffer();
     Measure(state, [&] {
-        GateIo io = hostemu::RawIo(selector, 0, static_cast<std::int32_t>(kBlock), value.data());
-        return TheHost().Call(function, &io);
+        GateIo io = hostemu::RawIo(selector, 0, static_cast<std::int32_t>(kBlock), value);
+        return host.Call(function, &io);
     });
 }
 
 // ---- floors: the card call itself and a copy of its bytes -----------------
+//
+// A floor moves the same bytes through the same memory as the driver: the
+// card's area, the context's staging buffer and the host's buffer. Where two
+// buffers lie against each other (their distance modulo the 4 KiB page, and
+// the card's own area, change with every run's address layout) changes what a
+// 512-byte copy costs on some processors by as much as the driver's whole
+// share: the same floor through buffers of its own took 20 ns in one run and
+// 33 ns in the next, while the driver's case did not move. Through the same
+// buffers the ratio compares code, not placements.
+
+std::uint8_t* ReceiveStaging() { return TheHost().context()->receiveBuffer; }
+std::uint8_t* SendStaging() { return TheHost().context()->sendBuffer; }
 
 void FloorRead(benchmark::State& state, std::uint16_t offset, std::uint16_t size) {
-    std::uint8_t staging[kBlock];
-    std::uint8_t host[kBlock];
+    std::uint8_t* const staging = ReceiveStaging();
+    std::uint8_t* const host = HostBuffer();
     for (auto _ : state) {
         DevExchangeIO(kCard, 0, 0, nullptr, offset, size, staging, kTimeout);
         std::memcpy(host, staging, size);
@@ -153,8 +173,8 @@ void FloorRead(benchmark::State& state, std::uint16_t offset, std::uint16_t size
 }
 
 void FloorWrite(benchmark::State& state, std::uint16_t offset, std::uint16_t size) {
-    std::uint8_t staging[kBlock];
-    std::uint8_t host[kBlock] = {};
+    std::uint8_t* const staging = SendStaging();
+    const std::uint8_t* const host = HostBuffer();
     for (auto _ : state) {
         std::memcpy(staging, host, size);
         benchmark::DoNotOptimize(staging);
@@ -164,8 +184,8 @@ void FloorWrite(benchmark::State& state, std::uint16_t offset, std::uint16_t siz
 }
 
 void FloorReadBack(benchmark::State& state, std::uint16_t offset, std::uint16_t size) {
-    std::uint8_t staging[kBlock];
-    std::uint8_t host[kBlock];
+    std::uint8_t* const staging = ReceiveStaging();
+    std::uint8_t* const host = HostBuffer();
     for (auto _ : state) {
         DevReadSendData(kCard, offset, size, staging);
         std::memcpy(host, staging, size);
@@ -176,7 +196,7 @@ void FloorReadBack(benchmark::State& state, std::uint16_t offset, std::uint16_t 
 
 // A bit gate's read-modify-write: the read-back and the write of its word.
 void FloorBitWrite(benchmark::State& state, std::uint16_t offset) {
-    std::uint8_t staging[4];
+    std::uint8_t* const staging = SendStaging();
     for (auto _ : state) {
         DevReadSendData(kCard, offset, 2, staging);
         staging[0] = static_cast<std::uint8_t>(staging[0] | 8);

@@ -5,7 +5,7 @@
 // --benchmark_repetitions times in a random order per round, and the JSON
 // carries every repetition so that the least is taken. Under valgrind,
 // --count_instructions runs each case a fixed number of times between a
-// callgrind zero and dump instead (bench/count_instructions.sh reads them).
+// callgrind zero and dump instead (bench/instruction_counts.py reads them).
 //
 // Times: the thread's CPU time on Linux; on Windows the performance counter
 // (wall time), since Wine's thread times tick in 10 ms steps. The least of
