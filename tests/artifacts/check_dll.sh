@@ -2,7 +2,9 @@
 # The DLL as the host's loader sees it: one export, NuvMain, undecorated;
 # err imported by name from PALKIT.dll; the card calls imported from
 # CIF95DLL.dll by ordinal only, exactly the ordinals the driver uses; no
-# MinGW runtime DLL; NuvMain pops its one argument (ret $0x4).
+# MinGW runtime DLL; NuvMain pops its one argument (ret $0x4); vector
+# registers only in the SSE2 and AVX2 kernels, which run only where function 1
+# found the unit (the rest of the DLL is plain i686, as the host's PCs may be).
 # The card calls' ordinals come from the build's card call list, "1,2,3,...".
 set -euo pipefail
 dll=$1 objdump=$2 expected_ordinals=$(tr ',' '\n' <<<"$3" | sort -n | tr '\n' ' ' | sed 's/ $//')
@@ -21,7 +23,7 @@ palkit=$(imports_of PALKIT.dll | awk '{print $3}')
 [ "$palkit" = "err" ] || fail "PALKIT.dll imports should be exactly err (by name), are: $palkit"
 
 cif=$(imports_of CIF95DLL.dll)
-[ -n "$cif" ] || fail "no imports from CIF95DLL.dll"
+[ -n "$cif" ] || fail "no imports from CIF95DLL.dll; vector registers only in the SSE2 and AVX2 kernels"
 # An import by ordinal shows "<none>" as its name; by name it shows the name.
 if awk '$3 != "<none>"' <<<"$cif" | grep -q .; then fail "CIF95DLL.dll imported by name: $cif"; fi
 ordinals=$(awk '{print $2}' <<<"$cif" | sort -n | tr '\n' ' ' | sed 's/ $//')
@@ -36,4 +38,9 @@ body=$(awk '/<_NuvMain@4>:/ {on=1; next} on && /^$/ {on=0} on' <<<"$disassembly"
 rets=$(grep -E '[[:space:]]ret' <<<"$body" || true)
 [ -n "$rets" ] || fail "NuvMain has no ret"
 if grep -Ev 'ret[[:space:]]+\$0x4' <<<"$rets" | grep -q .; then fail "NuvMain returns without popping its argument: $rets"; fi
-echo "OK: $dll exports NuvMain (stdcall, ret \$0x4); imports err from PALKIT.dll and ordinals $ordinals from CIF95DLL.dll"
+# Every function that names a vector register, by its (mangled) name.
+vector_users=$(awk '/^[0-9a-f]+ <.*>:$/ {fn=$2} /%xmm[0-9]/ {print fn " xmm"} /%ymm[0-9]/ {print fn " ymm"}' <<<"$disassembly" | sort -u)
+[ -n "$vector_users" ] || fail "no vector kernels in the disassembly"
+outside=$(grep -Ev '^<__ZN5rizuz4sse2[0-9A-Za-z_]*>: xmm$|^<__ZN5rizuz4avx2[0-9A-Za-z_]*>: [xy]mm$' <<<"$vector_users" || true)
+[ -z "$outside" ] || fail "vector registers outside the SSE2 and AVX2 kernels (or AVX outside AVX2): $outside"
+echo "OK: $dll exports NuvMain (stdcall, ret \$0x4); imports err from PALKIT.dll and ordinals $ordinals from CIF95DLL.dll; vector registers only in the SSE2 and AVX2 kernels"
