@@ -61,8 +61,9 @@ RIZUZ_AVX2_INLINE __m256i SiemensToIeeeLanes(__m256i pattern) {
     const __m256i exponent = _mm256_add_epi32(_mm256_add_epi32(pattern, Constant(kExponentBias << 24)), minusOne);
     const __m256i biased = _mm256_and_si256(_mm256_srli_epi32(exponent, 1), Constant(0x7F800000u));
     const __m256i sign = _mm256_and_si256(mantissaUp, Constant(0x80000000u));
-    const __m256i ieee = _mm256_or_si256(_mm256_or_si256(biased, fraction), sign);
-    return _mm256_andnot_si256(_mm256_cmpeq_epi32(mantissaUp, _mm256_setzero_si256()), ieee);  // zero mantissa: +0.0
+    // A zero mantissa is +0.0: `shifted` is 0 then (fraction and sign are too)
+    // and positive otherwise, so the sign operation keeps or clears the exponent.
+    return _mm256_or_si256(_mm256_or_si256(_mm256_sign_epi32(biased, shifted), fraction), sign);
 }
 
 // IeeeToSiemens lane by lane. The sign operation negates the magnitude of a

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "data/conversions.hpp"
@@ -37,11 +38,22 @@ std::vector<Route> Routes() {
     return routes;
 }
 
-// Lengths around the 16-byte steps, up to the largest block.
+// Lengths around the 16- and 32-byte steps (AVX2's steps, then one of SSE2's,
+// then the plain rest), up to the largest block.
 std::vector<std::int32_t> Counts(MemoryType type) {
     const std::int32_t largest = static_cast<std::int32_t>(512 / TypeSize[type]);
-    return {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, largest - 1, largest};
+    return {1, 3, 4, 5, 7, 8, 9, 11, 12, 13, 15, 16, 17, 24, 25, 33, largest - 1, largest};
 }
+
+// Patterns each conversion treats apart, put at every third element of a float
+// block, so that they fall on every lane of the vector steps: Siemens zero
+// mantissas, -1.0 and the exponent extremes; IEEE zeros, infinities, NaN and
+// subnormals.
+constexpr std::uint32_t kSiemensEdges[] = {0x00000000, 0x7F000000, 0x80000000, 0x00800000, 0x7F800000,
+                                           0x80800000, 0x81400000, 0x7F3FFFFF, 0xFFFFFFFF, 0x00C00001};
+constexpr std::uint32_t kIeeeEdges[] = {0x00000000, 0x80000000, 0x7F800000, 0xFF800000, 0x7FC00000,
+                                        0x00000001, 0x807FFFFF, 0x3F800000, 0xBF800000, 0x7F7FFFFF};
+constexpr std::size_t kEdgeEvery = 3;
 
 // A pattern that reaches every exponent byte and both mantissa signs.
 std::uint8_t PatternByte(std::size_t i) { return static_cast<std::uint8_t>(i * 73 + (i >> 3) * 29 + 5); }
@@ -94,6 +106,10 @@ TEST_F(BlockRouteTest, BothRoutesReadEveryBlockAsTheElementsOneByOne) {
     ForEveryBlock([&](MemoryType type, bool swap, bool convert, std::int32_t count, std::size_t misalign) {
         const std::size_t size = TypeSize[type] * static_cast<std::size_t>(count);
         for (std::size_t i = 0; i < 512; ++i) In()[i] = PatternByte(i + size);
+        if (type == kFloat32) {
+            for (std::size_t e = 0; e < static_cast<std::size_t>(count); e += kEdgeEvery)
+                StoreCard32(In(4 * e), kSiemensEdges[e / kEdgeEvery % std::size(kSiemensEdges)], swap);
+        }
         Bytes expected(size);
         for (std::size_t at = 0; at < size; at += TypeSize[type])
             ExpectedRead(type, swap, convert, In(at), &expected[at]);
@@ -112,6 +128,10 @@ TEST_F(BlockRouteTest, BothRoutesWriteEveryBlockAsTheElementsOneByOne) {
         const std::size_t size = TypeSize[type] * static_cast<std::size_t>(count);
         Bytes buffer(size + 4, 0);
         for (std::size_t i = 0; i < size; ++i) buffer[misalign + i] = PatternByte(3 * i + size);
+        if (type == kFloat32) {
+            for (std::size_t e = 0; e < static_cast<std::size_t>(count); e += kEdgeEvery)
+                host_value::Store32(&buffer[misalign + 4 * e], kIeeeEdges[e / kEdgeEvery % std::size(kIeeeEdges)]);
+        }
         Bytes expected(size);
         for (std::size_t at = 0; at < size; at += TypeSize[type]) {
             ExpectedWrite(type, swap, convert, &buffer[misalign + at], &expected[at]);
