@@ -29,6 +29,10 @@ constexpr bool IsMemoryType(std::uint32_t value) { return value >= 1 && value < 
 constexpr std::uint8_t TypeSizeOf(std::uint32_t value) { return IsMemoryType(value) ? TypeSize[value] : 0; }
 constexpr std::uint8_t TypeBitsOf(std::uint32_t value) { return IsMemoryType(value) ? TypeBits[value] : 0; }
 
+// Bytes per unit of a locator's offset: its width in bytes, for the widths
+// the parser writes (8, 16 or 32 bits); any other width counts in bytes.
+constexpr std::uint32_t OffsetUnitOf(std::int32_t width) { return width == 16 ? 2u : width == 32 ? 4u : 1u; }
+
 // typeWord of a D gate.
 inline constexpr std::int32_t kDiagTypeWord = 16;
 

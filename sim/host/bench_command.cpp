@@ -161,7 +161,8 @@ private:
     }
 
     std::uint16_t ByteOffset(const rizuz::GateLocator& locator) const {
-        return static_cast<std::uint16_t>(locator.offset * (locator.width / 8));
+        return static_cast<std::uint16_t>(static_cast<std::uint32_t>(locator.offset) *
+                                          rizuz::OffsetUnitOf(locator.width));
     }
 
     // The card call a read or write of `size` bytes at `offset` makes, and the

@@ -56,8 +56,7 @@ void Meaning(const Definition& trial, Report& report) {
         const std::string areaName = area == 'S' ? "output" : "input";
         line("area", std::string(1, area) + (area == 'S' ? ": the send (output) area" : ": the receive (input) area") +
                          " of the process image");
-        const std::uint32_t unit = l.width == 16 ? 2u : l.width == 32 ? 4u : 1u;
-        const std::uint32_t first = static_cast<std::uint32_t>(l.offset) * unit;
+        const std::uint32_t first = static_cast<std::uint32_t>(l.offset) * rizuz::OffsetUnitOf(l.width);
         if (isString) {
             std::uint32_t length = 0;
             const bool hasLength = rizuz::StringGateLength(trial.address.c_str(), length);

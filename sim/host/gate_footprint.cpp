@@ -18,8 +18,7 @@ Footprint FootprintOf(const Definition& d) {
     }
     f.area = rizuz::AreaOf(l.typeWord);
     f.memoryType = rizuz::MemoryTypeOf(l.typeWord);
-    const std::uint32_t unit = l.width == 16 ? 2u : l.width == 32 ? 4u : 1u;
-    f.first = static_cast<std::uint32_t>(l.offset) * unit;
+    f.first = static_cast<std::uint32_t>(l.offset) * rizuz::OffsetUnitOf(l.width);
     f.string = rizuz::IsStringGateAddress(d.address.c_str());
     if (f.string) {
         std::uint32_t length = 0;

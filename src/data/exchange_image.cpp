@@ -12,11 +12,7 @@ namespace {
 // the locator counts them in units of the element width.
 std::uint16_t ByteOffset(const GateLocator& locator) {
     const auto offset = static_cast<std::uint16_t>(locator.offset);
-    switch (locator.width) {
-        case 16: return static_cast<std::uint16_t>(offset * 2u);
-        case 32: return static_cast<std::uint16_t>(offset * 4u);
-        default: return offset;
-    }
+    return static_cast<std::uint16_t>(offset * OffsetUnitOf(locator.width));
 }
 
 }  // namespace
