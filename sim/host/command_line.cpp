@@ -1,5 +1,6 @@
 #include "command_line.hpp"
 
+#include <iostream>
 #include <string_view>
 
 #include "text.hpp"
@@ -276,6 +277,12 @@ const char* HelpText(const std::string& command) {
     if (command == "watch") return kWatchHelp;
     if (command == "bench") return kBenchHelp;
     return nullptr;
+}
+
+int SetupError(const std::string& message) {
+    std::cout.flush();
+    std::cerr << "nuvhost: " << message << "\n";
+    return 2;
 }
 
 }  // namespace nuvhost

@@ -38,4 +38,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
 // The help of the tool (empty command) or of one subcommand; null for an unknown one.
 const char* HelpText(const std::string& command);
 
+// A driver that cannot be loaded or a folder that cannot be entered: the
+// command line was right, the machine is not ready. Prints "nuvhost: MESSAGE"
+// on standard error after what standard output holds; returns exit status 2.
+int SetupError(const std::string& message);
+
 }  // namespace nuvhost

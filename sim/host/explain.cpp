@@ -33,12 +33,6 @@ struct Report {
 
 std::string Word(std::int32_t value) { return value == kUntouched ? "(not written)" : std::to_string(value); }
 
-std::string Range(std::uint32_t first, std::uint32_t size) {
-    if (size == 0) return "no bytes";
-    if (size == 1) return "byte " + std::to_string(first);
-    return "bytes " + std::to_string(first) + " to " + std::to_string(first + size - 1);
-}
-
 void Meaning(const Definition& trial, Report& report) {
     const auto line = [&](const char* label, std::string text) { report.meaning.emplace_back(label, std::move(text)); };
     const bool block = trial.block;
@@ -49,7 +43,7 @@ void Meaning(const Definition& trial, Report& report) {
     if (diag) {
         line("area", "D: the diagnostic data of Profibus DP slave " + std::to_string(l.slave) +
                          ", fetched with a DDLM_Slave_Diag request");
-        line("data", Range(static_cast<std::uint32_t>(l.offset), count) + " of the slave's diagnostic data");
+        line("data", ByteRange(static_cast<std::uint32_t>(l.offset), count) + " of the slave's diagnostic data");
     } else {
         const char area = rizuz::AreaOf(l.typeWord);
         const bool isString = rizuz::IsStringGateAddress(trial.address.c_str());
@@ -62,15 +56,15 @@ void Meaning(const Definition& trial, Report& report) {
             const bool hasLength = rizuz::StringGateLength(trial.address.c_str(), length);
             line("memory", "S: a string of " + (hasLength ? std::to_string(length) + " bytes" : "unreadable length") +
                                " (stored as memory type 5); its offset counts 16-bit words");
-            line("on card", Range(first, hasLength ? length : 0) + " of the " + areaName + " area");
+            line("on card", ByteRange(first, hasLength ? length : 0) + " of the " + areaName + " area");
         } else {
             line("memory", std::to_string(memoryType) + ": " + MemoryTypeName(memoryType) + ", " +
                                std::to_string(rizuz::TypeSizeOf(memoryType)) + " byte(s) per element");
             const std::uint32_t size = rizuz::TypeSizeOf(memoryType);
             const bool bitBlock = block && l.bit >= 0 && l.bit != kUntouched && size == 2;
             line("on card",
-                 Range(first, size * count) + " of the " + areaName + " area" +
-                     (bitBlock && area == 'S' ? " when read; " + Range(first, count / 8) + " when written" : ""));
+                 ByteRange(first, size * count) + " of the " + areaName + " area" +
+                     (bitBlock && area == 'S' ? " when read; " + ByteRange(first, count / 8) + " when written" : ""));
         }
     }
     if (l.bit >= 0 && l.bit != kUntouched) {

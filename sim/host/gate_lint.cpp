@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "address/string_length.hpp"
+#include "common/scan.hpp"
 #include "gate_footprint.hpp"
 #include "names.hpp"
 #include "rizuz/memory_type.hpp"
@@ -17,9 +18,6 @@ constexpr std::uint32_t kMaxBlockBytes = 512;  // one transfer: the driver's sta
 constexpr std::uint32_t kDiagBlockLimit = 99;  // a D block ends at diagnostic byte 98
 constexpr std::uint32_t kMaxStringLength = 80;
 constexpr std::size_t kShortBitPosition = 5;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F'); }
 
 // The address as the driver reads it, split where its fields lie.
 struct AddressParts {
@@ -36,7 +34,7 @@ struct AddressParts {
         digitsBegin = extended ? 3 : 2;
         digitsEnd = digitsBegin;
         const std::size_t limit = extended ? text.size() : std::min<std::size_t>(5, text.size());
-        while (digitsEnd < limit && IsDigit(text[digitsEnd])) ++digitsEnd;
+        while (digitsEnd < limit && rizuz::scan::IsDigit(text[digitsEnd])) ++digitsEnd;
     }
 
     char At(std::size_t i) const { return i < text.size() ? text[i] : '\0'; }
@@ -83,10 +81,8 @@ std::string Join(const std::vector<std::string>& items, const char* last) {
     return text;
 }
 
-std::string Range(std::uint32_t first, std::uint32_t size) {
-    if (size <= 1) return "byte " + std::to_string(first);
-    return "bytes " + std::to_string(first) + " to " + std::to_string(first + size - 1);
-}
+// A gate of unknown size still lies at its first byte.
+std::string Range(std::uint32_t first, std::uint32_t size) { return ByteRange(first, std::max(size, 1u)); }
 
 // What a refusal rule works with.
 struct Context {
@@ -146,7 +142,7 @@ const RefusalRule kRefusalRules[] = {
              "(R1X1000, R6X12000B0F)";
          const std::string& t = c.parts.text;
          bool digits = t.size() > 2;
-         for (std::size_t i = 2; i < t.size(); ++i) digits = digits && IsDigit(t[i]);
+         for (std::size_t i = 2; i < t.size(); ++i) digits = digits && rizuz::scan::IsDigit(t[i]);
          if (digits) {
              const std::size_t significant = std::min(t.find_first_not_of('0', 2), t.size() - 1);
              f.fix = c.Nearest({t.substr(0, 2) + "X" + t.substr(significant)});
@@ -205,10 +201,11 @@ const RefusalRule kRefusalRules[] = {
          const std::size_t at = c.parts.BitAt();
          if (at == std::string::npos) return;
          unsigned bit = 0;
-         for (std::size_t i = at; i < c.parts.text.size() && IsHexDigit(c.parts.text[i]); ++i) {
-             bit = std::min(bit * 16 + static_cast<unsigned>(IsDigit(c.parts.text[i]) ? c.parts.text[i] - '0'
-                                                                                      : c.parts.text[i] - 'A' + 10),
-                            0xFFFFu);
+         for (std::size_t i = at; i < c.parts.text.size() && rizuz::scan::IsUpperHexDigit(c.parts.text[i]); ++i) {
+             bit = std::min(
+                 bit * 16 + static_cast<unsigned>(rizuz::scan::IsDigit(c.parts.text[i]) ? c.parts.text[i] - '0'
+                                                                                        : c.parts.text[i] - 'A' + 10),
+                 0xFFFFu);
          }
          if (bit > 15) return;
          const AddressParts next(c.parts.WithOffset(c.parts.Offset() + 1));
@@ -227,14 +224,14 @@ const RefusalRule kRefusalRules[] = {
      [](const Context& c, Finding& f) {
          f.text = "nothing may follow the bit number";
          std::size_t end = c.parts.BitAt();
-         while (end < c.parts.text.size() && IsHexDigit(c.parts.text[end])) ++end;
+         while (end < c.parts.text.size() && rizuz::scan::IsUpperHexDigit(c.parts.text[end])) ++end;
          f.fix = c.Nearest({c.parts.text.substr(0, end)});
      }},
     {"*No information after string length accepted*",
      [](const Context& c, Finding& f) {
          f.text = "nothing may follow the string length";
          std::size_t end = c.parts.digitsEnd + 1;
-         while (end < c.parts.text.size() && IsDigit(c.parts.text[end])) ++end;
+         while (end < c.parts.text.size() && rizuz::scan::IsDigit(c.parts.text[end])) ++end;
          f.fix = c.Nearest({c.parts.text.substr(0, end)});
      }},
     {"*Missing 'L..'*",
@@ -354,7 +351,7 @@ void AcceptedFindings(DriverHost& host, const Definition& d, std::uint32_t areaS
     }
     if (parts.extended && parts.String()) {
         std::size_t end = parts.digitsEnd + 1;
-        while (end < parts.text.size() && IsDigit(parts.text[end])) ++end;
+        while (end < parts.text.size() && rizuz::scan::IsDigit(parts.text[end])) ++end;
         if (end - parts.digitsEnd - 1 > 2) {
             Warn(findings,
                  "only the first two digits of the length count: '" + parts.text.substr(parts.digitsEnd) +

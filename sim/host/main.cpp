@@ -45,14 +45,6 @@ int UsageError(const std::string& message) {
     return kUsageError;
 }
 
-// A driver that cannot be loaded or a folder that cannot be entered: the
-// command line was right, the machine is not ready.
-int SetupError(const std::string& message) {
-    std::cout.flush();
-    std::cerr << "nuvhost: " << message << "\n";
-    return kUsageError;
-}
-
 // Everything a command needs from the command line, checked.
 bool CheckOptions(const CommandLine& line, std::string& error) {
     const bool isRun = line.command == "run", isExplain = line.command == "explain", isDiag = line.command == "diag";

@@ -128,4 +128,10 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string ByteRange(std::uint32_t first, std::uint32_t size) {
+    if (size == 0) return "no bytes";
+    if (size == 1) return "byte " + std::to_string(first);
+    return "bytes " + std::to_string(first) + " to " + std::to_string(first + size - 1);
+}
+
 }  // namespace nuvhost

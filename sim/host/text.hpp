@@ -34,4 +34,7 @@ bool WildcardMatch(std::string_view pattern, std::string_view text);
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
+// "byte 4", "bytes 4 to 7"; "no bytes" for a size of 0.
+std::string ByteRange(std::uint32_t first, std::uint32_t size);
+
 }  // namespace nuvhost

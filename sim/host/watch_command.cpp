@@ -15,6 +15,7 @@
 
 #include "card_control.hpp"
 #include "card_library_binding.hpp"
+#include "command_line.hpp"
 #include "diag_read_check.hpp"
 #include "driver_host.hpp"
 #include "host_gate.hpp"
@@ -267,12 +268,6 @@ bool TerminalUpdatesInPlace() {
 #else
     return true;
 #endif
-}
-
-int SetupError(const std::string& message) {
-    std::cout.flush();
-    std::cerr << "nuvhost: " << message << "\n";
-    return 2;
 }
 
 void ApplyTypedLine(const std::string& text, unsigned card) {
