@@ -9,10 +9,10 @@
 #include <regex>
 #include <sstream>
 
-#include "bench_command.hpp"
+#include "cards/soft/soft_card.hpp"
+#include "commands/bench.hpp"
+#include "emulation/scratch_folder.hpp"
 #include "rizuz/nuv_main.hpp"
-#include "scratch_folder.hpp"
-#include "soft_card.hpp"
 
 namespace nuvhost {
 namespace {
@@ -40,7 +40,7 @@ protected:
     }
 
 private:
-    hostemu::ScratchDirectory scratch_{"nuvhost-bench"};
+    emulation::ScratchDirectory scratch_{"nuvhost-bench"};
 };
 
 TEST_F(BenchCommandTest, OutputsKeepTheirBytesAndAFloatBlockThatWouldChangeIsNotWritten) {

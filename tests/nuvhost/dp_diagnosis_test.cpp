@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "diag_command.hpp"
-#include "dp_diagnosis.hpp"
-#include "dp_ext_diagnosis.hpp"
+#include "commands/diag.hpp"
+#include "diagnosis/dp_diagnosis.hpp"
+#include "diagnosis/dp_ext_diagnosis.hpp"
 
 namespace nuvhost {
 namespace {

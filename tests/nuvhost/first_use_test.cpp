@@ -5,13 +5,13 @@
 #include <bit>
 #include <sstream>
 
-#include "byte_order_hint.hpp"
-#include "gate_list.hpp"
-#include "json_writer.hpp"
-#include "run_reports.hpp"
-#include "text.hpp"
-#include "tokenizer.hpp"
-#include "value_format.hpp"
+#include "gates/gate_list.hpp"
+#include "output/json_writer.hpp"
+#include "output/run_reports.hpp"
+#include "scenario/byte_order_hint.hpp"
+#include "scenario/tokenizer.hpp"
+#include "scenario/value_format.hpp"
+#include "shared/text.hpp"
 
 namespace nuvhost {
 namespace {

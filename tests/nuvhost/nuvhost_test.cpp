@@ -5,13 +5,13 @@
 #include <bit>
 #include <cstring>
 
-#include "call_trace.hpp"
-#include "dp_diagnosis.hpp"
-#include "scenario_parser.hpp"
-#include "scenario_runner.hpp"
-#include "text.hpp"
-#include "tokenizer.hpp"
-#include "value_format.hpp"
+#include "diagnosis/dp_diagnosis.hpp"
+#include "output/call_trace.hpp"
+#include "scenario/parser.hpp"
+#include "scenario/runner.hpp"
+#include "scenario/tokenizer.hpp"
+#include "scenario/value_format.hpp"
+#include "shared/text.hpp"
 
 namespace nuvhost {
 namespace {
