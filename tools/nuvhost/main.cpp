@@ -1,402 +1,123 @@
-// nuvhost: a command-line host for the RIZUZ driver. Loads the driver as the
-// host does, supplies its message function, and drives it against the soft card.
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
+// nuvhost: the engineer's command-line host for the RIZUZ driver. It loads the
+// driver as the host does, supplies its message function, and drives it
+// against the soft card or a live card library.
+//
+// A command enters here: main reads the command line, finds the command's row
+// in the table below, checks the options against the row, and calls its
+// handler in commands/<command>.cpp. Adding a command is one row here and one
+// file there.
+#include <cstddef>
 #include <iostream>
-#include <sstream>
+#include <span>
+#include <string>
 
-#include "binding/card_control.hpp"
-#include "binding/card_library.hpp"
-#include "binding/driver_instance.hpp"
 #include "binding/driver_loader.hpp"
-#include "cards/soft/soft_card.hpp"
 #include "commands/bench.hpp"
 #include "commands/check.hpp"
+#include "commands/command.hpp"
 #include "commands/command_line.hpp"
 #include "commands/diag.hpp"
 #include "commands/explain.hpp"
+#include "commands/help.hpp"
+#include "commands/run.hpp"
+#include "commands/version.hpp"
 #include "commands/watch.hpp"
-#include "gates/gate_list.hpp"
-#include "output/call_trace.hpp"
-#include "output/run_reports.hpp"
-#include "scenario/byte_order_hint.hpp"
-#include "scenario/live_card_check.hpp"
-#include "scenario/parser.hpp"
-#include "scenario/runner.hpp"
-#include "shared/names.hpp"
-#include "shared/text.hpp"
 
-using namespace nuvhost;
+namespace nuvhost {
 
 namespace {
 
-constexpr int kAsExpected = 0;
-constexpr int kNotAsExpected = 1;
-constexpr int kUsageError = 2;
-constexpr std::int32_t kDefaultInstance = 1;
-constexpr const char* kNuvhostVersion = RIZUZ_VERSION;
+using enum Option;
 
-std::string Count(std::size_t n, const char* thing) { return std::to_string(n) + " " + thing + (n == 1 ? "" : "s"); }
+// Options that every command reaching the driver takes.
+constexpr OptionSet kDriverOptions = Options(Trace, Driver, Card);
+// help looks at no option and refuses none.
+constexpr OptionSet kAnyOption = ~OptionSet{0};
 
-int UsageError(const std::string& message) {
-    std::cout.flush();
-    std::cerr << "nuvhost: " << message << "\n(nuvhost --help shows how to use it)\n";
-    return kUsageError;
+// clang-format off
+constexpr Command kCommands[] = {
+    {"run", {{"SCENARIO", "run a scenario of requests and expectations ('-' reads standard input)"}},
+     kRunHelp, kDriverOptions | Options(Instance, Dir, Format, Junit), {}, RunCommand},
+    {"explain", {{"ADDRESS", "check a gate address with the driver and say what it means"}},
+     kExplainHelp, kDriverOptions | Options(Type, Block, AreaSize, Format),
+     {{Options(Instance, Dir), "the definition check reads no init file"}}, ExplainCommand},
+    {"check", {{"GATELIST", "check a whole gate list (scenario or CSV) before the plant"}},
+     kCheckHelp, kDriverOptions | Options(AreaSize, Map, WarningsAsErrors, Format),
+     {{Options(Instance, Dir), "the definition check reads no init file"},
+      {Options(Type, Block), "the gate list says each gate's type or count"}}, CheckCommand},
+    {"diag", {{"SLAVE", "read a DP slave's diagnostic data through the driver and decode it"},
+              {"--bytes \"08 0C 00 ...\"", "decode diagnostic bytes from anywhere, without driver or card"}},
+     kDiagHelp, kDriverOptions | Options(Instance, Dir, Bytes), {}, DiagCommand},
+    {"watch", {{"NAME...", "poll gates through the driver and show their values as they change"}},
+     kWatchHelp, kDriverOptions | Options(Instance, Dir, Gates, Every), {}, WatchCommand},
+    {"bench", {{"", "time each kind of request through the driver on this PC"}},
+     kBenchHelp, Options(Driver, Card, Instance, Dir, Repetitions),
+     {{Options(Trace), "printing every card call would be all it timed"}}, BenchCommand},
+    {"version", {{"", "nuvhost's version and the driver's build stamp"}},
+     kVersionHelp, Options(Driver), {}, VersionCommand},
+    {"help", {{"[COMMAND]", "this text, or the help of one command"}},
+     kHelpHelp, kAnyOption, {}, HelpCommand},
+};
+// clang-format on
+
+// "run, explain, check, ...": every command's name.
+std::string CommandNames() {
+    std::string names;
+    for (const Command& command : kCommands) names += (names.empty() ? "" : ", ") + std::string(command.name);
+    return names;
 }
 
-// Everything a command needs from the command line, checked.
-bool CheckOptions(const CommandLine& line, std::string& error) {
-    const bool isRun = line.command == "run", isExplain = line.command == "explain", isDiag = line.command == "diag";
-    const bool isCheck = line.command == "check";
-    const bool isWatch = line.command == "watch", isBench = line.command == "bench";
-    if (!isRun && !isExplain && !isDiag && !isCheck && !isWatch && !isBench) {
-        error = "unknown command '" + line.command + "' (run, explain, check, diag, watch, bench, help)";
-        return false;
+// "check and explain": the commands that take `option`.
+std::string CommandsTaking(Option option) {
+    std::string names;
+    std::size_t count = 0, total = 0;
+    for (const Command& command : kCommands) total += command.options != kAnyOption && (command.options & Bit(option));
+    for (const Command& command : kCommands) {
+        if (command.options == kAnyOption || !(command.options & Bit(option))) continue;
+        ++count;
+        names += (count == 1 ? "" : count == total ? " and " : ", ") + std::string(command.name);
     }
-    if (!isDiag && line.bytes) {
-        error = "--bytes belongs to diag";
-        return false;
-    }
-    if (!isWatch && (line.gates || line.every)) {
-        error = "--gates and --every belong to watch";
-        return false;
-    }
-    if (isWatch) return CheckWatchOptions(line, error);
-    if (line.repetitions && (!isBench || *line.repetitions < 1 || *line.repetitions > 1000)) {
-        error = isBench ? "--repetitions takes 1 to 1000" : "--repetitions belongs to bench";
-        return false;
-    }
-    if (isBench) {
-        if (!line.arguments.empty()) error = "bench takes no arguments, not '" + line.arguments[0] + "'";
-        if (line.type || line.block) error = "--type and --block belong to explain";
-        if (line.trace) error = "bench takes no --trace: printing every card call would be all it timed";
-        if (line.format || line.junit || line.areaSize || line.map || line.warningsAsErrors) {
-            error = "bench takes only --instance, --dir, --repetitions, --card and --driver";
-        }
-        return error.empty();
-    }
-    const bool decodeOnly = isDiag && line.bytes;
-    if (decodeOnly && !line.arguments.empty()) {
-        error = "diag takes a slave address or --bytes, not both";
-        return false;
-    }
-    if (!decodeOnly && line.arguments.size() != 1) {
-        error = line.command + " takes one " +
-                (isRun       ? "scenario"
-                 : isExplain ? "address"
-                 : isCheck   ? "gate list"
-                             : "slave address") +
-                (line.arguments.empty() ? "" : ", not " + std::to_string(line.arguments.size()) + " arguments");
-        return false;
-    }
-    if (line.format && *line.format != "text" && *line.format != "json") {
-        error = "--format takes text or json, not '" + *line.format + "'";
-        return false;
-    }
-    if (line.format && isDiag) {
-        error = "--format belongs to run, explain and check";
-        return false;
-    }
-    if (line.format == "json" && line.trace) {
-        error = "--trace prints text; it does not go with --format json";
-        return false;
-    }
-    if (line.junit && !isRun) {
-        error = "--junit belongs to run";
-        return false;
-    }
-    if ((line.map || line.warningsAsErrors) && !isCheck) {
-        error = std::string(line.map ? "--map" : "--warnings-as-errors") + " belongs to check";
-        return false;
-    }
-    if (line.areaSize && !isCheck && !isExplain) {
-        error = "--area-size belongs to check and explain";
-        return false;
-    }
-    if (line.areaSize && (*line.areaSize < 1 || *line.areaSize > 65536 * 4)) {
-        error = "--area-size takes a number of bytes from 1 to 262144";
-        return false;
-    }
-    if (isCheck && (line.instance || line.dir || line.type || line.block)) {
-        error = "check takes no --instance, --dir, --type or --block: the gate list says each gate's type or count";
-        return false;
-    }
-    if ((isExplain || isCheck) && (line.instance || line.dir)) {
-        error = "explain takes no --instance or --dir: the definition check reads no init file";
-        return false;
-    }
-    if (!isExplain && (line.type || line.block)) {
-        error = "--type and --block belong to explain";
-        return false;
-    }
-    if (line.type && line.block) {
-        error = "explain takes --type (a single gate) or --block (a block), not both";
-        return false;
-    }
-    return true;
+    return names;
 }
 
-std::optional<LoadedDriver> Load(const CommandLine& line, std::string& error) {
-    return LoadDriver(line.driver.value_or(DefaultDriverPath()), error);
-}
-
-// Every command starts from a freshly powered soft card; --trace then shows its calls.
-// A live card library is neither powered on by nuvhost nor traced.
-void TraceCardCalls(bool on) {
-    if (!CardIsSimulated()) {
-        if (on) std::cout << "nuvhost: --trace shows no card calls: the card library is live\n";
-        return;
+// Empty when `command` takes every option on the line; otherwise which one it does not, and why.
+std::string RefusedOption(const Command& command, const CommandLine& line) {
+    const OptionSet refused = line.given & ~command.options & ~Options(Help, Version);
+    if (refused == 0) return {};
+    Option first = Help;
+    while (!(refused & Bit(first))) first = static_cast<Option>(static_cast<unsigned>(first) + 1);
+    std::string message = std::string(command.name) + " takes no " + OptionName(first);
+    for (const OptionRefusal& refusal : command.refusals) {
+        if (refusal.reason != nullptr && (refusal.options & Bit(first))) return message + ": " + refusal.reason;
     }
-    PowerOnSoftCard();
-    if (!on) return;
-    softcard::SetTraceHook(
-        [](const softcard::CallRecord& record) { std::cout << "    card> " << FormatCardCall(record) << "\n"; });
-}
-
-// The driver reads its init file byte for byte, as the host's driver does: a
-// byte-order mark (which some editors put at the start of a UTF-8 file) makes
-// its first line unrecognisable, and that setting silently stays at its default.
-std::string InitFileByteOrderMark(std::int32_t instance) {
-    const std::string name = InitFileName(instance);
-    std::ifstream in(name, std::ios::binary);
-    std::string first;
-    if (!in || !std::getline(in, first) || !SkipByteOrderMark(first)) return {};
-    if (!first.empty() && first.back() == '\r') first.pop_back();
-    return name +
-           ":1: warning: the file starts with a UTF-8 byte-order mark: the driver reads it as part of the first line" +
-           (first.empty() ? std::string() : ", so '" + first + "' is skipped and that setting stays at its default") +
-           "; save the file without a byte-order mark (ANSI or ASCII)";
-}
-
-bool EnterFolder(const std::filesystem::path& folder, std::string& error) {
-    if (folder.empty()) return true;
-    std::error_code failed;
-    std::filesystem::current_path(folder, failed);
-    if (failed) error = "cannot go to folder " + folder.string() + ": " + failed.message();
-    return !failed;
-}
-
-int Run(const CommandLine& line) {
-    const std::string& file = line.arguments[0];
-    std::string bindError;
-    if (!BindCardLibrary(line.card.value_or(""), bindError)) return SetupError(bindError);
-    std::stringstream text;
-    std::filesystem::path folder;
-    if (file == "-") {
-        text << std::cin.rdbuf();
-    } else {
-        std::error_code failed;
-        if (std::filesystem::is_directory(file, failed)) {
-            return SetupError(file + " is a folder; run takes a scenario file (run each with its own nuvhost run)");
-        }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return SetupError("cannot read scenario " + file);
-        text << in.rdbuf();
-        folder = std::filesystem::path(file).parent_path();
-    }
-    if (line.dir) folder = *line.dir;
-    // Named from where nuvhost was started, not from the init file folder it runs in.
-    const std::filesystem::path junitPath =
-        line.junit ? std::filesystem::absolute(*line.junit) : std::filesystem::path();
-
-    const std::string name = file == "-" ? "stdin" : file;
-    RunHeader header{name, "", 0, "", {}};
-    std::string source = text.str();
-    if (SkipByteOrderMark(source)) {
-        header.notes.push_back(name + ":1: note: a UTF-8 byte-order mark starts the scenario; nuvhost skips it");
-    }
-    Scenario scenario;
-    std::vector<SyntaxError> errors;
-    // A live card cannot be controlled: its card lines are refused before they are even parsed.
-    if (!CardIsSimulated()) errors = RefuseCardLines(source, CardLibraryInUse().path);
-    if (!errors.empty() || !ParseScenario(source, name, scenario, errors)) {
-        for (const SyntaxError& e : errors)
-            std::cerr << name << ":" << e.line << ": syntax error: " << e.message << "\n";
-        std::cerr << name << ": " << errors.size() << " syntax error(s); nothing was run\n";
-        return kUsageError;
-    }
-    if (std::none_of(scenario.steps.begin(), scenario.steps.end(),
-                     [](const Step& s) { return !IsCardAction(s.action); })) {
-        std::cerr << name << ": no request to the driver in it; nothing was run, nothing was checked\n";
-        return kUsageError;
-    }
-
-    std::string error;
-    const auto driver = Load(line, error);
-    if (!driver) return SetupError(error);
-    if (!EnterFolder(folder, error)) return SetupError(error);
-    const bool json = line.format == "json";
-    const std::int32_t instance = line.instance.value_or(kDefaultInstance);
-    header.driver = driver->path;
-    header.instance = instance;
-    header.initFolder = std::filesystem::current_path().string();
-    if (const std::string bom = InitFileByteOrderMark(instance); !bom.empty()) header.notes.push_back(bom);
-    std::ostream quiet(nullptr);
-    std::ostream& out = json ? quiet : std::cout;
-    out << "nuvhost: driver " << driver->path << ", " << CardLibraryLabel() << ", instance " << instance
-        << ", init file folder " << header.initFolder << "\n";
-    for (const std::string& note : header.notes) out << note << "\n";
-    DriverHost host(driver->entry, instance,
-                    [&out](const HostMessage& m) { out << "    " << FormatMessage(m) << "\n"; });
-    TraceCardCalls(line.trace);
-    const RunSummary summary = RunScenario(scenario, host, out);
-
-    if (line.junit) {
-        std::ofstream junit(junitPath, std::ios::binary);
-        WriteJUnit(header, summary, junit);
-        junit.close();
-        if (!junit) return SetupError("cannot write the JUnit report " + *line.junit);
-    }
-    if (json) {
-        WriteRunJson(header, summary, std::cout);
-        return summary.failures.empty() ? kAsExpected : kNotAsExpected;
-    }
-
-    std::cout << name << ": " << Count(static_cast<std::size_t>(summary.requests), "request") << ", "
-              << Count(static_cast<std::size_t>(summary.expectations), "expectation") << ", ";
-    if (summary.failures.empty()) {
-        std::cout << "all met\n";
-        return kAsExpected;
-    }
-    std::cout << summary.failures.size() << " not met\n";
-    std::cout.flush();
-    for (const std::string& failure : summary.failures) std::cerr << failure << "\n";
-    return kNotAsExpected;
-}
-
-std::uint32_t AreaSize(const CommandLine& line) {
-    return line.areaSize ? static_cast<std::uint32_t>(*line.areaSize) : static_cast<std::uint32_t>(softcard::kAreaSize);
-}
-
-int ExplainCommand(const CommandLine& line) {
-    ExplainRequest request{line.arguments[0], std::nullopt, line.block, AreaSize(line), line.format == "json"};
-    if (line.type) {
-        request.gateType = GateTypeByName(*line.type);
-        if (!request.gateType)
-            return UsageError("'" + *line.type + "' is not a host gate type: " + GateTypeNames() + ", or a code");
-    }
-    std::string error;
-    if (!BindCardLibrary(line.card.value_or(""), error)) return SetupError(error);
-    const auto driver = Load(line, error);
-    if (!driver) return SetupError(error);
-    DriverHost host(driver->entry, kDefaultInstance, nullptr);
-    TraceCardCalls(line.trace);
-    return Explain(host, request, std::cout);
-}
-
-int CheckCommand(const CommandLine& line) {
-    const std::string& file = line.arguments[0];
-    std::error_code failed;
-    if (std::filesystem::is_directory(file, failed)) return SetupError(file + " is a folder, not a gate list");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return SetupError("cannot read gate list " + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    const GateList list = ReadGateList(text.str(), file);
-    if (!list.errors.empty()) {
-        std::cout.flush();
-        for (const std::string& e : list.errors) std::cerr << e << "\n";
-        std::cerr << file << ": " << list.errors.size() << " error(s) in the list itself; nothing was checked\n";
-        return kUsageError;
-    }
-    if (list.rows.empty()) {
-        std::cerr << file << ": no gate or block in it (a CSV file needs the header name,address,type,count)\n";
-        return kUsageError;
-    }
-    std::string error;
-    const auto driver = Load(line, error);
-    if (!driver) return SetupError(error);
-    DriverHost host(driver->entry, kDefaultInstance, nullptr);
-    TraceCardCalls(line.trace);
-    const CheckSettings options{AreaSize(line), line.map, line.warningsAsErrors, line.format == "json"};
-    return CheckGateList(host, list, options, std::cout);
-}
-
-// nuvhost's version, and the build stamp the driver logs when it is initialised.
-int VersionCommand(const CommandLine& line) {
-    std::cout << "nuvhost " << kNuvhostVersion << "\n";
-    std::string error;
-    const auto driver = Load(line, error);
-    if (!driver) return SetupError(error);
-    DriverHost host(driver->entry, kDefaultInstance, nullptr);
-    PowerOnSoftCard();
-    rizuz::DriverInfo info{};
-    host.Call(rizuz::kDriverInfo, &info);
-    host.AllocateContext(info.contextSize);
-    rizuz::InitParams params{};
-    host.Call(rizuz::kInitNuv, &params);
-    std::string stamp = "(no build stamp logged)";
-    for (const HostMessage& m : host.Messages()) {
-        if (m.text.find("version compiled on") != std::string::npos) stamp = m.text;
-    }
-    std::cout << "driver " << driver->path << ": " << stamp << "\n";
-    return kAsExpected;
-}
-
-int DiagCommand(const CommandLine& line) {
-    if (line.bytes) return DecodeBytes(*line.bytes, std::cout, std::cerr);
-    const auto slave = ParseInteger(line.arguments[0]);
-    if (!slave) return UsageError("the slave address is a number 0 to 125, not '" + line.arguments[0] + "'");
-    if (const std::string why = CheckSlaveAddress(*slave); !why.empty())
-        return UsageError("slave " + line.arguments[0] + ": " + why);
-    std::string error;
-    if (!BindCardLibrary(line.card.value_or(""), error)) return SetupError(error);
-    const auto driver = Load(line, error);
-    if (!driver) return SetupError(error);
-    if (line.dir && !EnterFolder(*line.dir, error)) return SetupError(error);
-    std::cout << "nuvhost: driver " << driver->path << ", " << CardLibraryLabel() << "\n";
-    if (const std::string bom = InitFileByteOrderMark(line.instance.value_or(kDefaultInstance)); !bom.empty())
-        std::cout << bom << "\n";
-    // With --trace the driver's messages print as they come, between the card calls.
-    DriverHost host(driver->entry, line.instance.value_or(kDefaultInstance),
-                    line.trace ? std::function<void(const HostMessage&)>(
-                                     [](const HostMessage& m) { std::cout << "    " << FormatMessage(m) << "\n"; })
-                               : nullptr);
-    TraceCardCalls(line.trace);
-    return Diagnose(host, static_cast<unsigned>(*slave), line.trace, std::cout);
-}
-
-int BenchCommand(const CommandLine& line) {
-    std::string error;
-    if (!BindCardLibrary(line.card.value_or(""), error)) return SetupError(error);
-    const auto driver = Load(line, error);
-    if (!driver) return SetupError(error);
-    if (line.dir && !EnterFolder(*line.dir, error)) return SetupError(error);
-    const std::int32_t instance = line.instance.value_or(kDefaultInstance);
-    const BenchCard card = CardInUse();
-    std::cout << "nuvhost bench: driver " << driver->path << ", instance " << instance << ", init file folder "
-              << std::filesystem::current_path().string() << ", " << card.name << "\n";
-    DriverHost host(driver->entry, instance, nullptr);
-    TraceCardCalls(false);
-    // The soft card's own bookkeeping is no part of a real card's cost.
-    if (CardIsSimulated()) softcard::SetCallLog(false);
-    BenchOptions options;
-    if (line.repetitions) options.repetitions = *line.repetitions;
-    return Bench(host, card, options, std::cout);
+    return message + "; " + OptionName(first) + " is for " + CommandsTaking(first);
 }
 
 }  // namespace
 
+std::span<const Command> Commands() { return kCommands; }
+
+}  // namespace nuvhost
+
 int main(int argc, char** argv) {
+    using namespace nuvhost;
     CommandLine line;
     std::string error;
     if (!ParseCommandLine(argc, argv, line, error)) return UsageError(error);
     if (line.version) return VersionCommand(line);
-    if (line.command == "help" || line.help || line.command.empty()) {
-        const std::string topic = line.command == "help" && !line.arguments.empty() ? line.arguments[0]
-                                  : line.command == "help"                          ? ""
-                                                                                    : line.command;
-        const char* help = HelpText(topic);
-        if (help == nullptr) return UsageError("no help for '" + topic + "': there is no such command");
-        std::cout << help;
-        return line.command.empty() && !line.help ? kUsageError : kAsExpected;
+    if (line.command.empty()) {
+        WriteToolHelp(Commands(), std::cout);
+        return line.help ? kAsExpected : kUsageError;
     }
-    if (!CheckOptions(line, error)) return UsageError(error);
-    if (line.command == "run") return Run(line);
-    if (line.command == "explain") return ExplainCommand(line);
-    if (line.command == "watch") return WatchCommand(line);
-    if (line.command == "check") return CheckCommand(line);
-    if (line.command == "bench") return BenchCommand(line);
-    return DiagCommand(line);
+    const Command* command = FindCommand(line.command);
+    if (command == nullptr) {
+        if (line.help) return UsageError("no help for '" + line.command + "': there is no such command");
+        return UsageError("unknown command '" + line.command + "' (" + CommandNames() + ")");
+    }
+    if (line.help) {
+        std::cout << command->help;
+        return kAsExpected;
+    }
+    if (const std::string refused = RefusedOption(*command, line); !refused.empty()) return UsageError(refused);
+    return command->handler(line);
 }

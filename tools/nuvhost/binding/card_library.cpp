@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "rizuz/card_calls.hpp"
 #include "rizuz/card_library.hpp"
+#include "rizuz/platform.hpp"
 #include "shared/text.hpp"
 
 #if defined(_WIN32)

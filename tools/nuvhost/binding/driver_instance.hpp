@@ -18,14 +18,14 @@ struct HostMessage {
     std::string text;
 };
 
-class DriverHost {
+class DriverInstance {
 public:
     // `onMessage` sees every message as it arrives (nuvhost prints it at once,
     // so it lands between the card calls of a trace).
-    DriverHost(NuvMainEntry entry, std::int32_t instance, std::function<void(const HostMessage&)> onMessage);
-    ~DriverHost();
-    DriverHost(const DriverHost&) = delete;
-    DriverHost& operator=(const DriverHost&) = delete;
+    DriverInstance(NuvMainEntry entry, std::int32_t instance, std::function<void(const HostMessage&)> onMessage);
+    ~DriverInstance();
+    DriverInstance(const DriverInstance&) = delete;
+    DriverInstance& operator=(const DriverInstance&) = delete;
 
     // One request; the messages it caused are in Messages() until the next.
     std::int32_t Call(std::uint32_t function, void* params);

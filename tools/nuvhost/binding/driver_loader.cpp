@@ -1,6 +1,7 @@
 #include "binding/driver_loader.hpp"
 
 #include <filesystem>
+#include <system_error>
 
 #if defined(_WIN32)
 #include <windows.h>

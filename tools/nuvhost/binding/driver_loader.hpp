@@ -7,8 +7,6 @@
 #include <string>
 
 #include "emulation/host_context.hpp"
-#include "rizuz/functions.hpp"
-#include "rizuz/records.hpp"
 
 namespace nuvhost {
 

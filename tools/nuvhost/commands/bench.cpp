@@ -3,26 +3,55 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iomanip>
-#include <sstream>
+#include <iostream>
+#include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#undef FormatMessage  // Windows' macro, not nuvhost's function of that name
-#endif
-
 #include "binding/card_library.hpp"
+#include "binding/driver_loader.hpp"
 #include "cards/soft/soft_card.hpp"
+#include "commands/command.hpp"
+#include "commands/setup.hpp"
 #include "data/conversions.hpp"
 #include "emulation/host_gate.hpp"
+#include "output/request_format.hpp"
 #include "rizuz/card_calls.hpp"
 #include "rizuz/functions.hpp"
 #include "rizuz/memory_type.hpp"
-#include "scenario/runner.hpp"
+#include "rizuz/records.hpp"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace nuvhost {
+
+const char kBenchHelp[] =
+    R"(usage: nuvhost bench [--instance N] [--dir DIR] [--repetitions N] [--driver PATH] [--card PATH]
+
+Initialises the driver with its init file, starts the card and times each kind
+of request through the driver: parses, single and bit reads and writes, 512-byte
+blocks of 16-bit, 32-bit and float elements, raw images. Beside each it times
+the same card call made directly with the same bytes, plus a copy of them; the
+difference is the driver's share of that request in a scan cycle on this PC.
+Writes put back what the output area already holds. The card library is the
+soft card nuvhost is built with, or with --card the one at PATH (a plant PC's
+real one). docs/performance.md says how to read the table.
+
+  --instance N     the driver instance (default 1): names the init file RIZUZnn.INT,
+                   whose SWAP and CONVERT settings the requests run with
+  --dir DIR        where the init file is looked for (default: the current folder)
+  --repetitions N  repetitions of each timing, the least reported (default 9, 1 to 1000)
+
+exit status: 0 every request measured, 1 the card did not start or a request
+failed, 2 usage error.
+)";
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -63,7 +92,7 @@ struct Gate {
 
 class BenchRun {
 public:
-    BenchRun(DriverHost& host, const BenchCard& card, const BenchOptions& options, std::ostream& out)
+    BenchRun(DriverInstance& host, const BenchCard& card, const BenchOptions& options, std::ostream& out)
         : host_(host), card_(card), options_(options), out_(out) {}
 
     int Run() {
@@ -74,7 +103,7 @@ public:
         rizuz::InitParams params{};
         if (host_.Call(rizuz::kInitNuv, &params) != 0 || host_.Call(rizuz::kCheckComm, nullptr) != 0) {
             out_ << "nuvhost bench: the driver did not start the card:\n";
-            for (const HostMessage& m : host_.Messages()) out_ << "    " << FormatMessage(m) << "\n";
+            for (const HostMessage& m : host_.Messages()) out_ << "    " << MessageText(m) << "\n";
             return 1;
         }
         board_ = static_cast<std::uint16_t>(host_.Card());
@@ -279,7 +308,7 @@ private:
         return true;
     }
 
-    DriverHost& host_;
+    DriverInstance& host_;
     const BenchCard& card_;
     const BenchOptions& options_;
     std::ostream& out_;
@@ -324,8 +353,29 @@ BenchCard CardInUse() {
     return card;
 }
 
-int Bench(DriverHost& host, const BenchCard& card, const BenchOptions& options, std::ostream& out) {
+int Bench(DriverInstance& host, const BenchCard& card, const BenchOptions& options, std::ostream& out) {
     return BenchRun(host, card, options, out).Run();
+}
+
+int BenchCommand(const CommandLine& line) {
+    if (!line.arguments.empty()) return UsageError("bench takes no arguments, not '" + line.arguments[0] + "'");
+    if (line.repetitions && (*line.repetitions < 1 || *line.repetitions > 1000))
+        return UsageError("--repetitions takes 1 to 1000");
+    std::string error;
+    const auto driver = BindCardAndLoadDriver(line, error);
+    if (!driver) return SetupError(error);
+    if (line.dir && !EnterFolder(*line.dir, error)) return SetupError(error);
+    const std::int32_t instance = line.instance.value_or(kDefaultInstance);
+    const BenchCard card = CardInUse();
+    std::cout << "nuvhost bench: driver " << driver->path << ", instance " << instance << ", init file folder "
+              << std::filesystem::current_path().string() << ", " << card.name << "\n";
+    DriverInstance host(driver->entry, instance, nullptr);
+    PowerOnAndTrace(false);
+    // The soft card's own bookkeeping is no part of a real card's cost.
+    if (CardIsSimulated()) softcard::SetCallLog(false);
+    BenchOptions options;
+    if (line.repetitions) options.repetitions = *line.repetitions;
+    return Bench(host, card, options, std::cout);
 }
 
 }  // namespace nuvhost

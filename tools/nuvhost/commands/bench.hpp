@@ -8,9 +8,14 @@
 #include <string>
 
 #include "binding/driver_instance.hpp"
+#include "commands/command_line.hpp"
 #include "rizuz/card_library.hpp"
+#include "rizuz/platform.hpp"
 
 namespace nuvhost {
+
+extern const char kBenchHelp[];
+int BenchCommand(const CommandLine& line);
 
 // The two card calls the floors make directly: those of the card library the
 // driver is bound to, the built-in soft card or the one --card named.
@@ -37,6 +42,6 @@ struct BenchOptions {
 // starts the card (function 2) and times every kind of request. Writes put
 // back what the output area already holds, so the card's outputs never
 // change. Returns 0 when every request could be measured, 1 otherwise.
-int Bench(DriverHost& host, const BenchCard& card, const BenchOptions& options, std::ostream& out);
+int Bench(DriverInstance& host, const BenchCard& card, const BenchOptions& options, std::ostream& out);
 
 }  // namespace nuvhost

@@ -1,19 +1,56 @@
 #include "commands/check.hpp"
 
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <sstream>
+#include <system_error>
+#include <utility>
+#include <vector>
 
+#include "binding/driver_loader.hpp"
+#include "commands/command.hpp"
+#include "commands/setup.hpp"
 #include "gates/definition.hpp"
 #include "gates/footprint.hpp"
 #include "gates/image_map.hpp"
 #include "gates/lint.hpp"
 #include "output/json_writer.hpp"
-#include "scenario/runner.hpp"
-#include "shared/names.hpp"
-#include "shared/text.hpp"
+#include "output/request_format.hpp"
+#include "rizuz/records.hpp"
 
 namespace nuvhost {
+
+const char kCheckHelp[] =
+    R"(usage: nuvhost check GATELIST [--area-size BYTES] [--map FILE.svg] [--warnings-as-errors]
+                     [--format text|json] [--driver PATH]
+
+Runs every gate and block of GATELIST through the driver's own definition check
+(functions 3 and 4) and nuvhost's lint, and prints each finding at its line,
+FILE:LINE: error: ... or FILE:LINE: warning: ..., then a map of the bytes each
+gate occupies in the input and output areas, and a summary.
+
+  GATELIST        a scenario (its gate and block lines), or a CSV file whose
+                  header row names the columns name,address,type,count; type is
+                  a host gate type by name or code, or 'block' (count elements)
+  --area-size BYTES  the size of each process data area (default: the soft card's 4096)
+  --map FILE.svg  also draw the map as an SVG picture
+  --warnings-as-errors  exit 1 on any warning too
+  --format json   one JSON document instead of the text
+
+Warnings: what the driver accepts but is almost certainly a mistake: an
+extended offset above 65535 (the driver keeps it modulo 65536), characters the
+driver ignores, a string length with more than two digits, a gate beyond the
+area, a BOOL gate's bit number, two output gates writing the same byte, a bit
+gate in a word another output gate writes, a name used twice.
+
+exit status: 0 the driver accepts every definition, 1 it refuses one (or any
+warning, with --warnings-as-errors), 2 a usage or file error.
+)";
 
 namespace {
 
@@ -113,7 +150,7 @@ void WriteText(const GateList& list, const std::vector<CheckedRow>& rows, const 
             out << "\n";
         }
         if (!r.definition.Accepted()) {
-            for (const HostMessage& m : r.definition.messages) out << "    " << FormatMessage(m) << "\n";
+            for (const HostMessage& m : r.definition.messages) out << "    " << MessageText(m) << "\n";
         }
     }
     if (!map.empty()) {
@@ -182,7 +219,7 @@ void WriteJson(const GateList& list, const std::vector<CheckedRow>& rows, std::o
 
 }  // namespace
 
-int CheckGateList(DriverHost& host, const GateList& list, const CheckSettings& options, std::ostream& out) {
+int Check(DriverInstance& host, const GateList& list, const CheckSettings& options, std::ostream& out) {
     std::vector<CheckedRow> rows;
     for (const GateRow& row : list.rows) {
         CheckedRow r{&row, Define(host, row.address, row.block, row.gateTypeOrCount), {}, std::nullopt};
@@ -213,6 +250,45 @@ int CheckGateList(DriverHost& host, const GateList& list, const CheckSettings& o
     }
     const Totals t = Count(rows);
     return t.refused > 0 || (options.warningsAsErrors && t.warnings > 0) ? 1 : 0;
+}
+
+int CheckCommand(const CommandLine& line) {
+    if (line.arguments.size() != 1) {
+        return UsageError(
+            "check takes one gate list" +
+            (line.arguments.empty() ? "" : ", not " + std::to_string(line.arguments.size()) + " arguments"));
+    }
+    if (line.format && *line.format != "text" && *line.format != "json")
+        return UsageError("--format takes text or json, not '" + *line.format + "'");
+    if (line.format == "json" && line.trace)
+        return UsageError("--trace prints text; it does not go with --format json");
+    if (line.areaSize && (*line.areaSize < 1 || *line.areaSize > 65536 * 4))
+        return UsageError("--area-size takes a number of bytes from 1 to 262144");
+    const std::string& file = line.arguments[0];
+    std::error_code failed;
+    if (std::filesystem::is_directory(file, failed)) return SetupError(file + " is a folder, not a gate list");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return SetupError("cannot read gate list " + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const GateList list = ReadGateList(text.str(), file);
+    if (!list.errors.empty()) {
+        std::cout.flush();
+        for (const std::string& e : list.errors) std::cerr << e << "\n";
+        std::cerr << file << ": " << list.errors.size() << " error(s) in the list itself; nothing was checked\n";
+        return kUsageError;
+    }
+    if (list.rows.empty()) {
+        std::cerr << file << ": no gate or block in it (a CSV file needs the header name,address,type,count)\n";
+        return kUsageError;
+    }
+    std::string error;
+    const auto driver = LoadDriverOf(line, error);
+    if (!driver) return SetupError(error);
+    DriverInstance host(driver->entry, kDefaultInstance, nullptr);
+    PowerOnAndTrace(line.trace);
+    const CheckSettings options{AreaSizeOf(line), line.map, line.warningsAsErrors, line.format == "json"};
+    return Check(host, list, options, std::cout);
 }
 
 }  // namespace nuvhost

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "binding/driver_instance.hpp"
+#include "commands/command_line.hpp"
 #include "gates/gate_list.hpp"
 
 namespace nuvhost {
@@ -19,7 +20,10 @@ struct CheckSettings {
     bool json = false;
 };
 
+extern const char kCheckHelp[];
+int CheckCommand(const CommandLine& line);
+
 // 0: nothing refused (and no warning, with warningsAsErrors); 1: otherwise; 2: the SVG map could not be written.
-int CheckGateList(DriverHost& host, const GateList& list, const CheckSettings& options, std::ostream& out);
+int Check(DriverInstance& host, const GateList& list, const CheckSettings& options, std::ostream& out);
 
 }  // namespace nuvhost

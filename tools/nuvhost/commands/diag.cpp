@@ -1,190 +1,45 @@
 #include "commands/diag.hpp"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <optional>
 #include <vector>
 
 #include "binding/card_library.hpp"
-#include "cards/soft/soft_card.hpp"
+#include "binding/driver_instance.hpp"
+#include "binding/driver_loader.hpp"
+#include "commands/command.hpp"
+#include "commands/setup.hpp"
+#include "diagnosis/diagnosis_bytes.hpp"
 #include "diagnosis/dp_diagnosis.hpp"
-#include "diagnosis/rejected_read.hpp"
-#include "scenario/runner.hpp"
-#include "shared/names.hpp"
+#include "diagnosis/slave_read.hpp"
+#include "output/request_format.hpp"
 #include "shared/text.hpp"
 
 namespace nuvhost {
 
-namespace {
+const char kDiagHelp[] =
+    R"(usage: nuvhost diag SLAVE [--instance N] [--dir DIR] [--trace] [--driver PATH] [--card PATH]
+       nuvhost diag --bytes "08 0C 00 01 5A 05 ..."
 
-// A D block may end at diagnostic byte 98 at the latest.
-constexpr std::uint32_t kMaxDiagBlock = 99;
-constexpr std::size_t kDataCountByte = 13;
+Initialises the driver, reads the diagnostic data of DP slave SLAVE (0 to 125)
+from the card's DP master as a D block (functions 4 and 6), as many bytes as
+the slave has up to byte 98, and decodes them: the station status bits that
+are set (and whether the master or the slave set them), the master address,
+the ident number, a verdict, the extended diagnosis block by block
+(identifier-, device- and channel-related, DP-V1 status and alarm blocks),
+and warnings for what does not add up.
 
-class Session {
-public:
-    Session(DriverHost& host, bool verbose, std::ostream& out, std::string indent, bool messagesShown = false)
-        : host_(host), verbose_(verbose), out_(out), indent_(std::move(indent)), messagesShown_(messagesShown) {}
+  --bytes TEXT    decode these bytes instead, with no driver and no card: hex
+                  bytes separated by blanks or commas ("08 0C 00"), 0x prefixes
+                  allowed, or runs of byte pairs ("080C00")
+  --instance N    the driver instance (default 1): names the init file RIZUZnn.INT
+  --dir DIR       where the init file is looked for (default: the current folder)
 
-    // One request; its messages are shown when it did not go as it should
-    // (unless `quiet`: a probe of the data count expects some reads to fail).
-    // Verbose (--trace): the request first, then its card calls and messages as they happen, then its result.
-    bool Request(std::uint32_t function, void* params, const char* what, bool quiet = false) {
-        if (verbose_) out_ << indent_ << what << ": " << FunctionName(function) << " (" << function << ")\n";
-        const std::int32_t result = host_.Call(function, params);
-        const bool rejected = DiagReadRejected(result, host_.Messages());
-        const bool ok = result == 0 && !rejected;
-        const std::string rejectedNote = rejected ? "; " + std::string(kRejectedDiagRead) : "";
-        if (verbose_) {
-            out_ << indent_ << "  => " << FunctionName(function) << " (" << function << "): " << result << " "
-                 << ResultName(result) << rejectedNote << "\n";
-        } else if (!ok && !quiet) {
-            out_ << indent_ << what << ": " << FunctionName(function) << " (" << function << ") " << result << " "
-                 << ResultName(result) << rejectedNote << "\n";
-            if (!messagesShown_) {
-                for (const HostMessage& m : host_.Messages()) out_ << indent_ << "    " << FormatMessage(m) << "\n";
-            }
-        }
-        return ok;
-    }
-
-    // Reads `count` diagnostic bytes of the slave from byte 0 on.
-    bool ReadBlock(unsigned slave, std::uint32_t count, std::vector<std::uint8_t>& bytes, bool quiet = false) {
-        char address[16];
-        std::snprintf(address, sizeof address, "D%03u00", slave);
-        rizuz::GateDefinition definition{};
-        definition.address = address;
-        definition.blockCount = static_cast<std::int32_t>(count);
-        if (!Request(rizuz::kBlockParse, &definition, "define the D block", quiet)) return false;
-        std::vector<std::uint8_t> value(1024, 0);
-        rizuz::GateIo io{};
-        io.address = address;
-        io.locator = definition.locator;
-        io.count = static_cast<std::int32_t>(count);
-        io.value = value.data();
-        if (!Request(rizuz::kBlockRead, &io, "read the D block", quiet)) return false;
-        bytes.assign(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(count));
-        return true;
-    }
-
-    // The most bytes a D block gets from the slave: the driver refuses a read
-    // beyond the slave's data count, so a live card is asked by halving.
-    std::uint32_t ProbeReadable(unsigned slave) {
-        std::uint32_t low = kStandardDiagnosisSize, high = kMaxDiagBlock;
-        std::vector<std::uint8_t> ignored;
-        while (low < high) {
-            const std::uint32_t middle = (low + high + 1) / 2;
-            if (ReadBlock(slave, middle, ignored, true)) {
-                low = middle;
-            } else {
-                high = middle - 1;
-            }
-        }
-        return low;
-    }
-
-private:
-    DriverHost& host_;
-    bool verbose_;
-    std::ostream& out_;
-    std::string indent_;
-    bool messagesShown_;
-};
-
-// How many diagnostic bytes the slave's last answer carried (its data count),
-// from the soft card's call log.
-std::uint32_t AnsweredDataCount() {
-    const auto& log = softcard::CallLog();
-    for (auto it = log.rbegin(); it != log.rend(); ++it) {
-        if (it->call == softcard::Call::GetMessage && it->result == 0 && it->received.size() > kDataCountByte) {
-            return it->received[kDataCountByte];
-        }
-    }
-    return 0;
-}
-
-}  // namespace
-
-std::string CheckSlaveAddress(std::int64_t slave) {
-    if (slave == 126)
-        return "126 is the address a DP slave has before commissioning, not one a master exchanges data with";
-    if (slave == 127) return "127 is the DP broadcast address, not a slave";
-    if (slave < 0 || slave > static_cast<std::int64_t>(kHighestSlave)) return "DP slave addresses are 0 to 125";
-    return {};
-}
-
-bool ReadAndDecode(DriverHost& host, unsigned slave, bool verbose, std::ostream& out, const std::string& indent,
-                   bool messagesShown) {
-    Session session(host, verbose, out, indent, messagesShown);
-    // The standard diagnosis first; then all the bytes the slave has, as far as a D block reaches.
-    std::vector<std::uint8_t> bytes;
-    if (!session.ReadBlock(slave, kStandardDiagnosisSize, bytes)) return false;
-    std::uint32_t dataCount = 0, readable = 0;
-    if (CardIsSimulated()) {
-        dataCount = AnsweredDataCount();
-        readable = std::min(dataCount, kMaxDiagBlock);
-    } else {
-        readable = session.ProbeReadable(slave);
-    }
-    if (readable > kStandardDiagnosisSize && !session.ReadBlock(slave, readable, bytes)) return false;
-
-    out << indent << "slave " << slave << ": " << bytes.size() << " diagnostic bytes: " << HexBytes(bytes) << "\n";
-    for (const std::string& line : DecodeDpDiagnosis(bytes, dataCount)) out << indent << "  " << line << "\n";
-    if (!CardIsSimulated() && readable == kMaxDiagBlock) {
-        out << indent << "  note: a D block reaches byte 98 at most; the slave may have more\n";
-    }
-    return true;
-}
-
-int Diagnose(DriverHost& host, unsigned slave, bool verbose, std::ostream& out) {
-    Session session(host, verbose, out, "");
-    rizuz::DriverInfo info{};
-    if (!session.Request(rizuz::kDriverInfo, &info, "driver information")) return 1;
-    host.AllocateContext(info.contextSize);
-    rizuz::InitParams params{};
-    if (!session.Request(rizuz::kInitNuv, &params, "initialise")) return 1;
-    // Start the card first, so its report stays apart from the diagnostic read.
-    rizuz::GateIo unused{};
-    if (!session.Request(rizuz::kCheckComm, &unused, "start the card")) return 1;
-    return ReadAndDecode(host, slave, verbose, out, "") ? 0 : 1;
-}
-
-std::optional<std::vector<std::uint8_t>> ParseDiagnosisBytes(const std::string& text, std::string& error) {
-    std::vector<std::uint8_t> bytes;
-    std::size_t at = 0;
-    const auto separator = [](char c) {
-        return std::isspace(static_cast<unsigned char>(c)) != 0 || c == ',' || c == ':' || c == ';';
-    };
-    while (at < text.size()) {
-        if (separator(text[at])) {
-            ++at;
-            continue;
-        }
-        std::size_t end = at;
-        while (end < text.size() && !separator(text[end])) ++end;
-        std::string word = text.substr(at, end - at);
-        if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) word = word.substr(2);
-        const bool hex = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
-            return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-        });
-        // One byte ("8", "0C"), or a run of byte pairs as a bus monitor prints them ("080C00").
-        if (!hex || (word.size() > 2 && word.size() % 2 != 0)) {
-            error = "'" + text.substr(at, end - at) + "' (at character " + std::to_string(at + 1) +
-                    ") is not a hex byte; write the bytes as in \"08 0C 00 01 5A 05\"";
-            return std::nullopt;
-        }
-        for (std::size_t i = 0; i < word.size(); i += 2) {
-            bytes.push_back(static_cast<std::uint8_t>(
-                std::stoul(word.substr(i, std::min<std::size_t>(2, word.size() - i)), nullptr, 16)));
-        }
-        at = end;
-    }
-    if (bytes.empty()) {
-        error = "no bytes given; write them as in \"08 0C 00 01 5A 05\"";
-        return std::nullopt;
-    }
-    return bytes;
-}
+exit status: 0 read and decoded, 1 the driver could not read them, 2 usage
+error or text that is not hex bytes.
+)";
 
 int DecodeBytes(const std::string& text, std::ostream& out, std::ostream& err) {
     std::string error;
@@ -197,6 +52,36 @@ int DecodeBytes(const std::string& text, std::ostream& out, std::ostream& err) {
     out << bytes->size() << " diagnostic bytes: " << HexBytes(*bytes) << "\n";
     for (const std::string& line : DecodeDpDiagnosis(*bytes)) out << "  " << line << "\n";
     return 0;
+}
+
+int DiagCommand(const CommandLine& line) {
+    if (line.bytes) {
+        if (!line.arguments.empty()) return UsageError("diag takes a slave address or --bytes, not both");
+        return DecodeBytes(*line.bytes, std::cout, std::cerr);
+    }
+    if (line.arguments.size() != 1) {
+        return UsageError(
+            "diag takes one slave address" +
+            (line.arguments.empty() ? "" : ", not " + std::to_string(line.arguments.size()) + " arguments"));
+    }
+    const auto slave = ParseInteger(line.arguments[0]);
+    if (!slave) return UsageError("the slave address is a number 0 to 125, not '" + line.arguments[0] + "'");
+    if (const std::string why = CheckSlaveAddress(*slave); !why.empty())
+        return UsageError("slave " + line.arguments[0] + ": " + why);
+    std::string error;
+    const auto driver = BindCardAndLoadDriver(line, error);
+    if (!driver) return SetupError(error);
+    if (line.dir && !EnterFolder(*line.dir, error)) return SetupError(error);
+    std::cout << "nuvhost: driver " << driver->path << ", " << CardLibraryLabel() << "\n";
+    const std::int32_t instance = line.instance.value_or(kDefaultInstance);
+    if (const std::string bom = InitFileByteOrderMark(instance); !bom.empty()) std::cout << bom << "\n";
+    // With --trace the driver's messages print as they come, between the card calls.
+    DriverInstance host(driver->entry, instance,
+                        line.trace ? std::function<void(const HostMessage&)>(
+                                         [](const HostMessage& m) { std::cout << "    " << MessageText(m) << "\n"; })
+                                   : nullptr);
+    PowerOnAndTrace(line.trace);
+    return DiagnoseSlave(host, static_cast<unsigned>(*slave), line.trace, std::cout);
 }
 
 }  // namespace nuvhost

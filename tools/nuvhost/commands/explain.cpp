@@ -1,19 +1,46 @@
 #include "commands/explain.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <iostream>
 #include <utility>
 #include <vector>
 
 #include "address/string_length.hpp"
+#include "binding/driver_loader.hpp"
+#include "commands/command.hpp"
+#include "commands/setup.hpp"
 #include "gates/definition.hpp"
 #include "gates/lint.hpp"
 #include "output/json_writer.hpp"
+#include "output/request_format.hpp"
 #include "rizuz/memory_type.hpp"
-#include "scenario/runner.hpp"
+#include "rizuz/records.hpp"
 #include "shared/names.hpp"
 #include "shared/text.hpp"
 
 namespace nuvhost {
+
+const char kExplainHelp[] = R"(usage: nuvhost explain ADDRESS [--type TYPE | --block COUNT] [--area-size BYTES]
+                       [--format text|json] [--driver PATH]
+
+Runs the driver's own definition check on ADDRESS and explains the result:
+area, memory type, byte range on the card, bit, string length and the locator
+words; or the driver's messages when it refuses the address, in plain words
+with the nearest address it takes. Warns of what the driver accepts although it
+is almost certainly a typing error (as nuvhost check does).
+
+  (no option)     a single gate, checked with each host gate type; shows which it takes
+  --type TYPE     a single gate of this host gate type (function 3): unsigned16,
+                  signed16, unsigned16b, float, signed32, unsigned32, digital,
+                  string, or a code 0 to 7
+  --block COUNT   a block of COUNT elements (function 4)
+  --area-size BYTES  the size of each process data area (default: the soft card's 4096)
+  --format json   one JSON document instead of the text
+
+exit status: 0 accepted, 1 refused, 2 usage error.
+)";
 
 namespace {
 
@@ -102,7 +129,7 @@ void AddFindings(const std::vector<Finding>& findings, Report& report) {
     }
 }
 
-Report Build(DriverHost& host, const ExplainRequest& request) {
+Report Build(DriverInstance& host, const ExplainRequest& request) {
     Report report;
     report.address = request.address;
     if (request.blockCount || request.gateType) {
@@ -165,7 +192,7 @@ void WriteText(const Report& report, std::ostream& out) {
     if (!report.said.empty()) {
         out << "  the driver says:\n";
         for (const auto& s : report.said) {
-            out << "    " << FormatMessage(s.message);
+            out << "    " << MessageText(s.message);
             if (!s.with.empty()) out << "   (with " << s.with << ")";
             out << "\n";
         }
@@ -202,7 +229,7 @@ void WriteJson(const Report& report, std::ostream& out) {
 
 }  // namespace
 
-int Explain(DriverHost& host, const ExplainRequest& request, std::ostream& out) {
+int Explain(DriverInstance& host, const ExplainRequest& request, std::ostream& out) {
     const Report report = Build(host, request);
     if (request.json) {
         WriteJson(report, out);
@@ -210,6 +237,34 @@ int Explain(DriverHost& host, const ExplainRequest& request, std::ostream& out) 
         WriteText(report, out);
     }
     return report.accepted ? 0 : 1;
+}
+
+int ExplainCommand(const CommandLine& line) {
+    if (line.arguments.size() != 1) {
+        return UsageError(
+            "explain takes one address" +
+            (line.arguments.empty() ? "" : ", not " + std::to_string(line.arguments.size()) + " arguments"));
+    }
+    if (line.format && *line.format != "text" && *line.format != "json")
+        return UsageError("--format takes text or json, not '" + *line.format + "'");
+    if (line.format == "json" && line.trace)
+        return UsageError("--trace prints text; it does not go with --format json");
+    if (line.areaSize && (*line.areaSize < 1 || *line.areaSize > 65536 * 4))
+        return UsageError("--area-size takes a number of bytes from 1 to 262144");
+    if (line.type && line.block)
+        return UsageError("explain takes --type (a single gate) or --block (a block), not both");
+    ExplainRequest request{line.arguments[0], std::nullopt, line.block, AreaSizeOf(line), line.format == "json"};
+    if (line.type) {
+        request.gateType = GateTypeByName(*line.type);
+        if (!request.gateType)
+            return UsageError("'" + *line.type + "' is not a host gate type: " + GateTypeNames() + ", or a code");
+    }
+    std::string error;
+    const auto driver = BindCardAndLoadDriver(line, error);
+    if (!driver) return SetupError(error);
+    DriverInstance host(driver->entry, kDefaultInstance, nullptr);
+    PowerOnAndTrace(line.trace);
+    return Explain(host, request, std::cout);
 }
 
 }  // namespace nuvhost

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "binding/driver_instance.hpp"
+#include "commands/command_line.hpp"
 
 namespace nuvhost {
 
@@ -20,7 +21,10 @@ struct ExplainRequest {
     bool json = false;
 };
 
+extern const char kExplainHelp[];
+int ExplainCommand(const CommandLine& line);
+
 // 0 when the driver accepts the definition, 1 when it refuses it.
-int Explain(DriverHost& host, const ExplainRequest& request, std::ostream& out);
+int Explain(DriverInstance& host, const ExplainRequest& request, std::ostream& out);
 
 }  // namespace nuvhost

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
-#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <utility>
@@ -16,12 +16,17 @@
 #include "binding/card_control.hpp"
 #include "binding/card_library.hpp"
 #include "binding/driver_instance.hpp"
-#include "commands/command_line.hpp"
+#include "binding/driver_loader.hpp"
+#include "commands/command.hpp"
+#include "commands/setup.hpp"
 #include "diagnosis/rejected_read.hpp"
 #include "emulation/host_gate.hpp"
+#include "gates/gate_list.hpp"
+#include "output/request_format.hpp"
+#include "rizuz/functions.hpp"
+#include "rizuz/records.hpp"
 #include "scenario/parser.hpp"
-#include "scenario/runner.hpp"
-#include "scenario/tokenizer.hpp"
+#include "scenario/scenario.hpp"
 #include "scenario/value_format.hpp"
 #include "shared/names.hpp"
 #include "shared/text.hpp"
@@ -31,7 +36,6 @@
 #if defined(_WIN32)
 #include <io.h>
 #include <windows.h>
-#undef FormatMessage  // windows.h's macro would rename nuvhost's own
 #define NUVHOST_ISATTY(fd) _isatty(fd)
 #else
 #include <unistd.h>
@@ -42,6 +46,29 @@
 #endif
 
 namespace nuvhost {
+
+const char kWatchHelp[] =
+    R"(usage: nuvhost watch NAME... | --gates FILE  [--every MS] [--instance N] [--dir DIR] [--driver PATH] [--card PATH]
+
+Initialises the driver, defines the gates and blocks and reads them again and
+again, every MS milliseconds (default 500), until Ctrl-C; then shuts the driver
+down with function 11.
+
+  NAME            a gate address, read as a single gate (R3000, S1005, D00510),
+                  or ADDRESS:TYPE for a host gate type (R8000:float), or
+                  ADDRESS*COUNT for a block (R1000*8)
+  --gates FILE    the gates of a gate list, as nuvhost check reads it: a
+                  scenario's gate and block lines (NAME ADDRESS TYPE / NAME
+                  ADDRESS COUNT), or a CSV file with the columns
+                  name,address,type,count
+  --every MS      the interval, 10 to 3600000 ms
+
+In a terminal the lines are updated in place, each with the time its value
+last changed, and the driver's messages below them. Otherwise (a pipe, a log
+file) one line is printed per poll: the time and every value.
+
+exit status: 0 ended with Ctrl-C, 1 the driver refused a gate, 2 usage error.
+)";
 
 namespace {
 
@@ -140,7 +167,7 @@ void Pause(std::chrono::milliseconds ms) {
 
 class Watch {
 public:
-    Watch(DriverHost& host, std::vector<Watched> gates, bool terminal, std::vector<HostMessage>& messages)
+    Watch(DriverInstance& host, std::vector<Watched> gates, bool terminal, std::vector<HostMessage>& messages)
         : host_(host), gates_(std::move(gates)), terminal_(terminal), messages_(messages) {}
 
     // Defines every gate; false when the driver refuses one.
@@ -165,7 +192,7 @@ public:
             if (result != 0) {
                 std::cout << "nuvhost: the driver refuses " << g.item.name << " ("
                           << (g.item.block ? "BlockParse" : "SingleParse") << "):\n";
-                for (const HostMessage& m : host_.Messages()) std::cout << "    " << FormatMessage(m) << "\n";
+                for (const HostMessage& m : host_.Messages()) std::cout << "    " << MessageText(m) << "\n";
                 return false;
             }
             g.buffer.assign(std::max<std::size_t>(BufferSize(g.shape), 4), 0);
@@ -205,7 +232,7 @@ public:
         if (terminal_) Redraw(std::chrono::system_clock::now());
         std::cout << "nuvhost: stopped after " << polls_ << " poll" << (polls_ == 1 ? "" : "s")
                   << "; EndNuv (11): " << result << " " << ResultName(result) << "\n";
-        for (const HostMessage& m : messages_) std::cout << "    " << FormatMessage(m) << "\n";
+        for (const HostMessage& m : messages_) std::cout << "    " << MessageText(m) << "\n";
         std::cout.flush();
     }
 
@@ -217,7 +244,7 @@ private:
             if (!g.note.empty()) std::cout << " (" << g.note << ")";
         }
         std::cout << "\n";
-        for (const HostMessage& m : messages_) std::cout << "    " << FormatMessage(m) << "\n";
+        for (const HostMessage& m : messages_) std::cout << "    " << MessageText(m) << "\n";
         messages_.clear();
         std::cout.flush();
     }
@@ -238,7 +265,7 @@ private:
             put("  " + g.item.name + std::string(width - g.item.name.size(), ' ') + "  " + g.shown + "   changed " +
                 g.changedAt + (g.note.empty() ? "" : "   " + g.note));
         }
-        for (const HostMessage& m : messages_) recent_.push_back(FormatMessage(m));
+        for (const HostMessage& m : messages_) recent_.push_back(MessageText(m));
         messages_.clear();
         while (recent_.size() > kMessagesShown) recent_.pop_front();
         if (!recent_.empty()) put("driver messages:");
@@ -248,7 +275,7 @@ private:
         std::cout.flush();
     }
 
-    DriverHost& host_;
+    DriverInstance& host_;
     std::vector<Watched> gates_;
     bool terminal_;
     std::vector<HostMessage>& messages_;
@@ -318,65 +345,54 @@ std::optional<WatchItem> ParseWatchName(const std::string& text, std::string& er
     return item;
 }
 
-bool ParseWatchGates(const std::string& text, const std::string& file, std::vector<WatchItem>& items,
-                     std::string& error) {
-    std::istringstream in(text);
-    std::string row;
-    std::vector<Token> tokens;
-    for (int line = 1; std::getline(in, row); ++line) {
-        std::string ignored;
-        if (!Tokenize(row, tokens, ignored) || tokens.size() < 4 || tokens[0].kind != Token::Kind::Word) continue;
-        const std::string& verb = tokens[0].text;
-        if (verb != "gate" && verb != "block") continue;
-        const std::string where = file + ":" + std::to_string(line) + ": ";
-        WatchItem item{tokens[1].text, tokens[2].text, verb == "block", std::nullopt, 1};
-        if (item.block) {
-            const auto count = ParseInteger(tokens[3].text);
-            if (!count || *count < 1 || *count > 512) {
-                error = where + "a block's count is 1 to 512, not '" + tokens[3].text + "'";
+bool ReadWatchGates(const std::string& file, std::vector<WatchItem>& items, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    // The same reader as nuvhost check: a scenario's gate and block lines, or a CSV gate list.
+    const GateList list = ReadGateList(text.str(), file);
+    if (!list.errors.empty()) {
+        error = list.errors.front();
+        return false;
+    }
+    for (const GateRow& row : list.rows) {
+        WatchItem item{row.name, row.address, row.block, std::nullopt, 1};
+        if (row.block) {
+            if (row.gateTypeOrCount < 1 || row.gateTypeOrCount > 512) {
+                error = file + ":" + std::to_string(row.line) + ": a block's count is 1 to 512, not " +
+                        std::to_string(row.gateTypeOrCount);
                 return false;
             }
-            item.count = static_cast<std::int32_t>(*count);
-        } else if (!(item.gateType = GateTypeByName(tokens[3].text))) {
-            error = where + "'" + tokens[3].text + "' is not a host gate type";
-            return false;
+            item.count = row.gateTypeOrCount;
+        } else {
+            item.gateType = row.gateTypeOrCount;
         }
         items.push_back(std::move(item));
     }
-    if (items.empty()) error = file + ": no gate or block lines (gate NAME ADDRESS TYPE, block NAME ADDRESS COUNT)";
+    if (items.empty()) {
+        error = file + ": no gate or block in it (gate NAME ADDRESS TYPE and block NAME ADDRESS COUNT lines, or a " +
+                "CSV file with the header name,address,type,count)";
+    }
     return !items.empty();
 }
 
-bool CheckWatchOptions(const CommandLine& line, std::string& error) {
+int WatchCommand(const CommandLine& line) {
     if (line.arguments.empty() == !line.gates) {
-        error =
-            line.gates ? "watch takes gate names or --gates FILE, not both" : "watch takes gate names or --gates FILE";
-        return false;
+        return UsageError(line.gates ? "watch takes gate names or --gates FILE, not both"
+                                     : "watch takes gate names or --gates FILE");
     }
     if (line.every && (*line.every < kMinEveryMs || *line.every > kMaxEveryMs)) {
-        error = "--every is " + std::to_string(kMinEveryMs) + " to " + std::to_string(kMaxEveryMs) + " milliseconds";
-        return false;
+        return UsageError("--every is " + std::to_string(kMinEveryMs) + " to " + std::to_string(kMaxEveryMs) +
+                          " milliseconds");
     }
-    if (line.type || line.block) {
-        error = "--type and --block belong to explain";
-        return false;
-    }
-    if (line.format || line.junit || line.map || line.areaSize || line.warningsAsErrors) {
-        error = "--format, --junit, --map, --area-size and --warnings-as-errors do not go with watch";
-        return false;
-    }
-    return true;
-}
-
-int WatchCommand(const CommandLine& line) {
     std::vector<WatchItem> items;
     std::string error;
     if (line.gates) {
-        std::ifstream in(*line.gates, std::ios::binary);
-        if (!in) return SetupError("cannot read " + *line.gates);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!ParseWatchGates(text.str(), *line.gates, items, error)) return SetupError(error);
+        if (!ReadWatchGates(*line.gates, items, error)) return SetupError(error);
     } else {
         for (const std::string& name : line.arguments) {
             auto item = ParseWatchName(name, error);
@@ -384,28 +400,24 @@ int WatchCommand(const CommandLine& line) {
             items.push_back(std::move(*item));
         }
     }
-    if (!BindCardLibrary(line.card.value_or(""), error)) return SetupError(error);
-    const auto driver = LoadDriver(line.driver.value_or(DefaultDriverPath()), error);
+    const auto driver = BindCardAndLoadDriver(line, error);
     if (!driver) return SetupError(error);
-    if (line.dir) {
-        std::error_code failed;
-        std::filesystem::current_path(*line.dir, failed);
-        if (failed) return SetupError("cannot go to folder " + *line.dir + ": " + failed.message());
-    }
+    if (line.dir && !EnterFolder(*line.dir, error)) return SetupError(error);
     const bool terminal = NUVHOST_ISATTY(1) != 0 && TerminalUpdatesInPlace();
     std::cout << "nuvhost: driver " << driver->path << ", " << CardLibraryLabel() << ", every "
               << line.every.value_or(kDefaultEveryMs) << " ms\n";
     if (CardIsSimulated()) PowerOnSoftCard();
 
     std::vector<HostMessage> messages;
-    DriverHost host(driver->entry, line.instance.value_or(1), [&](const HostMessage& m) { messages.push_back(m); });
+    DriverInstance host(driver->entry, line.instance.value_or(kDefaultInstance),
+                        [&](const HostMessage& m) { messages.push_back(m); });
     rizuz::DriverInfo info{};
     host.Call(rizuz::kDriverInfo, &info);
     host.AllocateContext(info.contextSize);
     rizuz::InitParams params{};
     if (const std::int32_t result = host.Call(rizuz::kInitNuv, &params); result != 0) {
         std::cout << "nuvhost: InitNuv (1): " << result << " " << ResultName(result) << "\n";
-        for (const HostMessage& m : messages) std::cout << "    " << FormatMessage(m) << "\n";
+        for (const HostMessage& m : messages) std::cout << "    " << MessageText(m) << "\n";
         return 1;
     }
     std::vector<Watched> gates;

@@ -22,11 +22,10 @@ struct WatchItem {
 
 // "R3000", "R8000:float", "R1000*8"; nothing with the reason in `error`.
 std::optional<WatchItem> ParseWatchName(const std::string& text, std::string& error);
-// The gate and block lines of a scenario text; other lines are ignored.
-bool ParseWatchGates(const std::string& text, const std::string& file, std::vector<WatchItem>& items,
-                     std::string& error);
+// The gates and blocks of a gate list file (gates/gate_list.hpp); false with the reason in `error`.
+bool ReadWatchGates(const std::string& file, std::vector<WatchItem>& items, std::string& error);
 
-bool CheckWatchOptions(const CommandLine& line, std::string& error);
+extern const char kWatchHelp[];
 int WatchCommand(const CommandLine& line);
 
 }  // namespace nuvhost

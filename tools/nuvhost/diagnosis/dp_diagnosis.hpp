@@ -4,6 +4,7 @@
 // (dp_ext_diagnosis.hpp), and warnings for whatever does not add up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>

@@ -1,6 +1,7 @@
 #include "diagnosis/dp_ext_diagnosis.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "shared/text.hpp"
 

@@ -1,6 +1,7 @@
 #include "diagnosis/rejected_read.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace nuvhost {
 

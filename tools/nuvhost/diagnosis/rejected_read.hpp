@@ -3,6 +3,7 @@
 // nuvhost's run, watch and diag all call it out in the same words.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "binding/driver_instance.hpp"

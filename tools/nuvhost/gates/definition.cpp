@@ -1,10 +1,11 @@
 #include "gates/definition.hpp"
 
 #include "emulation/host_gate.hpp"
+#include "rizuz/records.hpp"
 
 namespace nuvhost {
 
-Definition Define(DriverHost& host, const std::string& address, bool block, std::int32_t gateTypeOrCount) {
+Definition Define(DriverInstance& host, const std::string& address, bool block, std::int32_t gateTypeOrCount) {
     // The driver may look a little past the end of a short address.
     emulation::HostGate gate = emulation::MakeGate(address, block, gateTypeOrCount, 16);
     rizuz::GateDefinition definition = emulation::DefinitionFor(gate, block ? 0 : gateTypeOrCount);

@@ -27,6 +27,6 @@ struct Definition {
     bool Accepted() const { return result == 0; }
 };
 
-Definition Define(DriverHost& host, const std::string& address, bool block, std::int32_t gateTypeOrCount);
+Definition Define(DriverInstance& host, const std::string& address, bool block, std::int32_t gateTypeOrCount);
 
 }  // namespace nuvhost

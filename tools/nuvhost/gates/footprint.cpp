@@ -1,7 +1,10 @@
 #include "gates/footprint.hpp"
 
+#include <string>
+
 #include "address/string_length.hpp"
 #include "rizuz/memory_type.hpp"
+#include "rizuz/records.hpp"
 
 namespace nuvhost {
 

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
-#include "address/string_length.hpp"
 #include "common/scan.hpp"
 #include "gates/footprint.hpp"
 #include "rizuz/memory_type.hpp"
+#include "rizuz/records.hpp"
 #include "shared/names.hpp"
 #include "shared/text.hpp"
 
@@ -86,7 +87,7 @@ std::string Range(std::uint32_t first, std::uint32_t size) { return ByteRange(fi
 
 // What a refusal rule works with.
 struct Context {
-    DriverHost& host;
+    DriverInstance& host;
     const Definition& definition;
     const AddressParts& parts;
 
@@ -306,7 +307,7 @@ const RefusalRule kRefusalRules[] = {
 };
 
 // Findings for a definition the driver refused: one per message it explains.
-void RefusalFindings(DriverHost& host, const Definition& d, std::vector<Finding>& findings) {
+void RefusalFindings(DriverInstance& host, const Definition& d, std::vector<Finding>& findings) {
     const AddressParts parts(d.asTyped);
     for (const HostMessage& m : d.messages) {
         for (const RefusalRule& rule : kRefusalRules) {
@@ -327,7 +328,8 @@ void Warn(std::vector<Finding>& findings, std::string text, std::string fix = {}
 }
 
 // Findings for a definition the driver accepted: what it takes although it is almost certainly a mistake.
-void AcceptedFindings(DriverHost& host, const Definition& d, std::uint32_t areaSize, std::vector<Finding>& findings) {
+void AcceptedFindings(DriverInstance& host, const Definition& d, std::uint32_t areaSize,
+                      std::vector<Finding>& findings) {
     const AddressParts parts(d.asTyped);
     const Context context{host, d, parts};
     const Footprint f = FootprintOf(d);
@@ -401,7 +403,7 @@ const char* SeverityName(Finding::Severity severity) {
     return severity == Finding::Severity::Error ? "error" : "warning";
 }
 
-std::vector<Finding> LintDefinition(DriverHost& host, const Definition& definition, std::uint32_t areaSize) {
+std::vector<Finding> LintDefinition(DriverInstance& host, const Definition& definition, std::uint32_t areaSize) {
     std::vector<Finding> findings;
     if (definition.Accepted()) {
         AcceptedFindings(host, definition, areaSize, findings);

@@ -25,6 +25,6 @@ const char* SeverityName(Finding::Severity severity);
 
 // The findings for one definition. `host` checks the suggested fixes with the
 // driver before they are offered; `areaSize` bounds the input and output areas.
-std::vector<Finding> LintDefinition(DriverHost& host, const Definition& definition, std::uint32_t areaSize);
+std::vector<Finding> LintDefinition(DriverInstance& host, const Definition& definition, std::uint32_t areaSize);
 
 }  // namespace nuvhost

@@ -1,5 +1,10 @@
 #include "output/call_trace.hpp"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "shared/text.hpp"
 
 namespace nuvhost {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "rizuz/records.hpp"
 #include "shared/names.hpp"
 #include "shared/text.hpp"
 
@@ -27,7 +28,7 @@ std::string ValueText(const ValueShape& shape, const Value& value, std::span<con
     return text;
 }
 
-std::string FormatMessage(const HostMessage& message) {
+std::string MessageText(const HostMessage& message) {
     char cls[16];
     std::snprintf(cls, sizeof cls, "[%2d] ", message.msgClass);
     return cls + message.text;

@@ -25,7 +25,7 @@ std::string LocatorText(const rizuz::GateLocator& l);
 std::string ValueText(const ValueShape& shape, const Value& value, std::span<const std::uint8_t> buffer);
 
 // "[32] text": how nuvhost prints a driver message.
-std::string FormatMessage(const HostMessage& message);
+std::string MessageText(const HostMessage& message);
 
 // The banner of function 14 (code page 437 box characters) as UTF-8 lines;
 // no more than kBannerLimit bytes of it are looked at.

@@ -1,5 +1,8 @@
 #include "output/run_reports.hpp"
 
+#include <cstddef>
+
+#include "binding/driver_instance.hpp"
 #include "output/json_writer.hpp"
 #include "shared/names.hpp"
 

@@ -1,7 +1,14 @@
 // Card lines: the soft card's process data, loopback, communication bit,
 // injected faults and DP slaves, set from a scenario.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
 #include "cards/soft/soft_card.hpp"
 #include "scenario/lines.hpp"
+#include "scenario/scenario.hpp"
+#include "scenario/tokenizer.hpp"
 #include "shared/text.hpp"
 
 namespace nuvhost {

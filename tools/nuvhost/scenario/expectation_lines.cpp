@@ -1,5 +1,15 @@
 // Expectations: results, log messages, values and the card's bytes.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+
 #include "scenario/lines.hpp"
+#include "scenario/scenario.hpp"
+#include "scenario/tokenizer.hpp"
+#include "scenario/value_format.hpp"
 #include "shared/text.hpp"
 
 namespace nuvhost {

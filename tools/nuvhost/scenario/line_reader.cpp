@@ -1,7 +1,17 @@
-#include "scenario/lines.hpp"
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cards/soft/soft_card.hpp"
-#include "shared/names.hpp"
+#include "scenario/lines.hpp"
+#include "scenario/scenario.hpp"
+#include "scenario/tokenizer.hpp"
+#include "scenario/value_format.hpp"
 #include "shared/text.hpp"
 
 namespace nuvhost {

@@ -1,5 +1,7 @@
 #include "scenario/live_card_check.hpp"
 
+#include <cstddef>
+
 #include "scenario/tokenizer.hpp"
 
 namespace nuvhost {

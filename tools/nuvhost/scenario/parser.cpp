@@ -1,5 +1,9 @@
 #include "scenario/parser.hpp"
 
+#include <cstddef>
+#include <map>
+#include <utility>
+
 #include "scenario/lines.hpp"
 #include "scenario/tokenizer.hpp"
 

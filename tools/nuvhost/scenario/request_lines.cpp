@@ -1,9 +1,18 @@
 // Request lines: info, init, gate, block, read, write, raw, check, shutdown,
 // call, diag (and card, handed to scenario_card_lines.cpp).
-#include "commands/diag.hpp"
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "diagnosis/slave_read.hpp"
 #include "scenario/lines.hpp"
+#include "scenario/scenario.hpp"
+#include "scenario/tokenizer.hpp"
+#include "scenario/value_format.hpp"
 #include "shared/names.hpp"
-#include "shared/text.hpp"
 
 namespace nuvhost {
 

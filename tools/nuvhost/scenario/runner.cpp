@@ -1,19 +1,24 @@
 #include "scenario/runner.hpp"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
+#include <variant>
 
 #include "binding/card_control.hpp"
-#include "commands/diag.hpp"
 #include "diagnosis/rejected_read.hpp"
+#include "diagnosis/slave_read.hpp"
 #include "emulation/host_gate.hpp"
+#include "gates/definition.hpp"
 #include "gates/footprint.hpp"
 #include "output/request_format.hpp"
+#include "rizuz/functions.hpp"
 #include "rizuz/memory_type.hpp"
+#include "rizuz/records.hpp"
 #include "scenario/byte_order_hint.hpp"
+#include "scenario/value_format.hpp"
 #include "shared/names.hpp"
-#include "shared/overloaded.hpp"
 #include "shared/text.hpp"
 
 namespace nuvhost {
@@ -48,7 +53,7 @@ struct Outcome {
 
 class Runner {
 public:
-    Runner(const Scenario& scenario, DriverHost& host, std::ostream& out)
+    Runner(const Scenario& scenario, DriverInstance& host, std::ostream& out)
         : scenario_(scenario), host_(host), out_(out) {}
 
     RunSummary Run() {
@@ -311,7 +316,7 @@ private:
                 case Expectation::Kind::NoLog:
                     if (!messages.empty()) {
                         Failure(e.line, what + std::to_string(messages.size()) + " messages were logged, the first " +
-                                            FormatMessage(messages.front()));
+                                            MessageText(messages.front()));
                     }
                     break;
                 case Expectation::Kind::CardBytes: {
@@ -353,7 +358,7 @@ private:
     }
 
     const Scenario& scenario_;
-    DriverHost& host_;
+    DriverInstance& host_;
     std::ostream& out_;
     RunSummary summary_;
     std::map<std::string, HostGate> gates_;
@@ -363,7 +368,7 @@ private:
 
 }  // namespace
 
-RunSummary RunScenario(const Scenario& scenario, DriverHost& host, std::ostream& out) {
+RunSummary RunScenario(const Scenario& scenario, DriverInstance& host, std::ostream& out) {
     return Runner(scenario, host, out).Run();
 }
 

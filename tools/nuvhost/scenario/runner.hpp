@@ -3,11 +3,13 @@
 // and every expectation checked.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "binding/driver_instance.hpp"
-#include "output/request_format.hpp"  // the lines it prints
 #include "scenario/scenario.hpp"
 
 namespace nuvhost {
@@ -41,6 +43,6 @@ struct RunSummary {
 };
 
 // Output goes to `out` as the scenario runs.
-RunSummary RunScenario(const Scenario& scenario, DriverHost& host, std::ostream& out);
+RunSummary RunScenario(const Scenario& scenario, DriverInstance& host, std::ostream& out);
 
 }  // namespace nuvhost

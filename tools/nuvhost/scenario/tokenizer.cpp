@@ -1,5 +1,8 @@
 #include "scenario/tokenizer.hpp"
 
+#include <optional>
+#include <utility>
+
 #include "shared/text.hpp"
 
 namespace nuvhost {

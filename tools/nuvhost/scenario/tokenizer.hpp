@@ -2,6 +2,7 @@
 // Blanks and commas separate words; '#' outside quotes starts a comment.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>

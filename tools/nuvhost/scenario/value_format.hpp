@@ -8,6 +8,7 @@
 // the memory type of its address. Raw images are plain bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -30,7 +30,7 @@ protected:
     void TearDown() override { EXPECT_TRUE(scratch_.Leave()); }
 
     int Run(std::string& output) {
-        DriverHost host(Driver(), 42, nullptr);
+        DriverInstance host(Driver(), 42, nullptr);
         BenchCard card = CardInUse();
         card.fillAreas = nullptr;  // a live card's areas are the plant's
         std::ostringstream out;

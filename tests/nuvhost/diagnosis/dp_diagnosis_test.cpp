@@ -1,10 +1,9 @@
 // The DP diagnosis decoder as a DP engineer reads it: the standard bytes, the
-// verdict, the extended blocks, the warnings; and the bytes diag --bytes takes.
+// verdict, the extended blocks, the warnings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "commands/diag.hpp"
 #include "diagnosis/dp_diagnosis.hpp"
 #include "diagnosis/dp_ext_diagnosis.hpp"
 
@@ -136,50 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
                    120},
         DecodeCase{
             "fewer than six bytes", {0x08, 0x0C}, {"(only 2 of the 6 standard bytes)", "verdict: no verdict"}, {}}));
-
-TEST(DiagnosisBytes, TakesHexBytesAsEngineersWriteThem) {
-    struct Case {
-        const char* text;
-        std::vector<std::uint8_t> bytes;  // empty: refused
-    } cases[] = {
-        {"08 0C 00", {0x08, 0x0C, 0x00}},
-        {"0x08,0x0c, 0x00", {0x08, 0x0C, 0x00}},
-        {"080C0001", {0x08, 0x0C, 0x00, 0x01}},
-        {" 8 c\t0\n", {0x08, 0x0C, 0x00}},
-        {"08:0C", {0x08, 0x0C}},
-        {"08 0C0", {}},
-        {"08 zz", {}},
-        {"", {}},
-        {"   ", {}},
-        {"0x", {}},
-    };
-    for (const Case& c : cases) {
-        std::string error;
-        const auto bytes = ParseDiagnosisBytes(c.text, error);
-        if (c.bytes.empty()) {
-            EXPECT_FALSE(bytes) << c.text;
-            EXPECT_FALSE(error.empty()) << c.text;
-        } else {
-            ASSERT_TRUE(bytes) << c.text << ": " << error;
-            EXPECT_EQ(*bytes, c.bytes) << c.text;
-        }
-    }
-}
-
-TEST(DiagnosisBytes, SlaveAddressesEndAt125) {
-    EXPECT_EQ(CheckSlaveAddress(0), "");
-    EXPECT_EQ(CheckSlaveAddress(125), "");
-    EXPECT_NE(CheckSlaveAddress(126).find("commissioning"), std::string::npos);
-    EXPECT_NE(CheckSlaveAddress(127).find("broadcast"), std::string::npos);
-    EXPECT_NE(CheckSlaveAddress(200), "");
-    EXPECT_NE(CheckSlaveAddress(-1), "");
-}
-
-TEST(DiagnosisBytes, NumberRangesAreCompact) {
-    EXPECT_EQ(NumberRanges({0, 1, 2, 4, 6, 7}), "0-2, 4, 6-7");
-    EXPECT_EQ(NumberRanges({5}), "5");
-    EXPECT_EQ(NumberRanges({}), "");
-}
 
 }  // namespace
 }  // namespace nuvhost
