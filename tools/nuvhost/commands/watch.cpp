@@ -67,7 +67,8 @@ In a terminal the lines are updated in place, each with the time its value
 last changed, and the driver's messages below them. Otherwise (a pipe, a log
 file) one line is printed per poll: the time and every value.
 
-exit status: 0 ended with Ctrl-C, 1 the driver refused a gate, 2 usage error.
+exit status: 0 ended with Ctrl-C, 1 the driver refused a gate (it is named and
+left out; the others are watched until Ctrl-C), 2 usage error.
 )";
 
 namespace {
@@ -171,7 +172,10 @@ public:
         : host_(host), gates_(std::move(gates)), terminal_(terminal), messages_(messages) {}
 
     // Defines every gate; false when the driver refuses one.
+    // Defines every gate; a gate the driver refuses is named with the
+    // driver's messages and left out. False when it refuses every one.
     bool Define() {
+        std::vector<Watched> defined;
         for (Watched& g : gates_) {
             const std::vector<std::int32_t> types =
                 g.item.block || g.item.gateType
@@ -190,16 +194,22 @@ public:
                 break;
             }
             if (result != 0) {
-                std::cout << "nuvhost: the driver refuses " << g.item.name << " ("
-                          << (g.item.block ? "BlockParse" : "SingleParse") << "):\n";
+                std::cout << "nuvhost: the driver refuses " << g.item.name << " " << g.item.address << " ("
+                          << (g.item.block ? "BlockParse" : "SingleParse") << "); it is not watched:\n";
                 for (const HostMessage& m : host_.Messages()) std::cout << "    " << MessageText(m) << "\n";
-                return false;
+                ++refused_;
+                continue;
             }
             g.buffer.assign(std::max<std::size_t>(BufferSize(g.shape), 4), 0);
+            defined.push_back(std::move(g));
         }
+        gates_ = std::move(defined);
         messages_.clear();
-        return true;
+        return !gates_.empty();
     }
+
+    // How many gates the driver refused.
+    unsigned Refused() const { return refused_; }
 
     void Poll() {
         const auto now = std::chrono::system_clock::now();
@@ -281,6 +291,7 @@ private:
     std::vector<HostMessage>& messages_;
     std::deque<std::string> recent_;
     int drawnLines_ = 0;
+    unsigned refused_ = 0;
     unsigned long polls_ = 0;
 };
 
@@ -443,7 +454,7 @@ int WatchCommand(const CommandLine& line) {
     std::signal(SIGINT, SIG_DFL);
     alignas(8) unsigned char unused[256] = {};
     watch.Stop(host.Call(rizuz::kEndNuv, unused));
-    return 0;
+    return watch.Refused() == 0 ? kAsExpected : kNotAsExpected;
 }
 
 }  // namespace nuvhost
