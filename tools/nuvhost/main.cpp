@@ -97,6 +97,13 @@ std::string RefusedOption(const Command& command, const CommandLine& line) {
 
 std::span<const Command> Commands() { return kCommands; }
 
+const Command* FindCommand(std::string_view name) {
+    for (const Command& command : kCommands) {
+        if (name == command.name) return &command;
+    }
+    return nullptr;
+}
+
 }  // namespace nuvhost
 
 int main(int argc, char** argv) {

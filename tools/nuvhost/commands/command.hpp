@@ -2,7 +2,9 @@
 // shares: its exit statuses and how a usage or set-up error is reported.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "commands/command_line.hpp"
 
@@ -32,6 +34,11 @@ struct Command {
     OptionRefusal refusals[2];
     int (*handler)(const CommandLine& line);
 };
+
+// The table of commands, in the order the help lists them, and one row of it
+// by name (null for none): main.cpp holds the table.
+std::span<const Command> Commands();
+const Command* FindCommand(std::string_view name);
 
 // "nuvhost: MESSAGE" and where to find help, on standard error after what
 // standard output holds; returns kUsageError.

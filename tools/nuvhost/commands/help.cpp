@@ -59,13 +59,6 @@ void WriteToolHelp(std::span<const Command> commands, std::ostream& out) {
     out << kOptionsAndStatus;
 }
 
-const Command* FindCommand(std::string_view name) {
-    for (const Command& command : Commands()) {
-        if (name == command.name) return &command;
-    }
-    return nullptr;
-}
-
 int HelpCommand(const CommandLine& line) {
     if (line.arguments.size() > 1) return UsageError("help takes one command at most");
     if (line.arguments.empty()) {

@@ -12,11 +12,6 @@ namespace nuvhost {
 extern const char kHelpHelp[];
 int HelpCommand(const CommandLine& line);
 
-// The table of commands, in the order the help lists them (main.cpp).
-std::span<const Command> Commands();
-// The command of that name in the table, or null.
-const Command* FindCommand(std::string_view name);
-
 // usage, the commands with what each does, the options every command takes, exit status.
 void WriteToolHelp(std::span<const Command> commands, std::ostream& out);
 
