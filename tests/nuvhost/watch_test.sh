@@ -41,7 +41,7 @@ wait $pid; status=$?
 grep -q "the driver refuses flow R3011 (SingleParse); it is not watched" "$work/out" || fail "gate list: the refused gate is not named"
 grep -Eq "  level=0  temperature=0  alarm=0  valve_cmd=0  valve_open=0  pump_name=\"\"  level=0" "$work/out" ||
   fail "gate list: not every gate the driver takes is watched"
-grep -Eq "stopped after [0-9]+ polls; EndNuv \(11\): 0 done" "$work/out" || fail "gate list: not ended with function 11"
+grep -Eq "stopped after [0-9]+ polls?; EndNuv \(11\): 0 done" "$work/out" || fail "gate list: not ended with function 11"
 echo "OK: gate list"
 
 # 3. A pseudo-terminal: script runs watch on one; what script reads from its
