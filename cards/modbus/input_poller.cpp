@@ -1,5 +1,9 @@
 #include "input_poller.hpp"
 
+#if defined(__linux__)
+#include <pthread.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -96,6 +100,10 @@ Failure InputPoller::PollOnce(GatewayLink& link) {
 }
 
 void InputPoller::Run() {
+#if defined(__linux__)
+    // Named, so that ps, a debugger and the tests can tell it: "modbus-poll 0".
+    pthread_setname_np(pthread_self(), ("modbus-poll " + std::to_string(card_)).c_str());
+#endif
     const auto period = std::chrono::milliseconds(config_.pollMs);
     Clock::time_point next = Clock::now();
     for (;;) {

@@ -17,6 +17,9 @@ ends with the test that started it, however that ends) and prints
 "port N" first:
   gateway.py pymodbus [--registers N]
   gateway.py misbehaving MODE [--good N] [--delay S]
+The pymodbus one takes commands on standard input, one a line, and answers
+each with one line ("ok", or the values): "stop", "start",
+"holding FIRST COUNT", "input FIRST VALUE...".
 Needs Debian's python3-pymodbus (3.0): run it with /usr/bin/python3.
 """
 import argparse
@@ -258,7 +261,22 @@ def main():
         gateway = MisbehavingGateway(args.mode, args.good, args.delay)
     try:
         print(f"port {gateway.port}", flush=True)
-        sys.stdin.read()  # until the test that started it ends
+        for line in sys.stdin:  # until the test that started it ends
+            words = line.split()
+            if args.kind != "pymodbus" or not words:
+                continue
+            if words[0] == "stop":
+                gateway.stop()
+                print("ok", flush=True)
+            elif words[0] == "start":
+                gateway.start()
+                print("ok", flush=True)
+            elif words[0] == "holding":
+                values = gateway.holding_registers(int(words[1]), int(words[2]))
+                print(" ".join(str(v) for v in values), flush=True)
+            elif words[0] == "input":
+                gateway.set_input(int(words[1]), [int(w) for w in words[2:]])
+                print("ok", flush=True)
     finally:
         gateway.close()
 
