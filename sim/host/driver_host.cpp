@@ -1,5 +1,6 @@
 #include "driver_host.hpp"
 
+#include "card_library_binding.hpp"
 #include "palkit.hpp"
 
 namespace nuvhost {
@@ -35,8 +36,12 @@ bool DriverHost::Convert() const {
 
 std::int32_t DriverHost::Call(std::uint32_t function, void* params) {
     messages_.clear();
+    cardReason_.clear();
     if (function != rizuz::kDriverInfo) contextInUse_ = true;  // function 14 never looks at the context
-    return host_.Call(function, params, instance_);
+    const std::uint32_t reasonsBefore = CardReasonSequence();
+    const std::int32_t result = host_.Call(function, params, instance_);
+    if (result != 0 && CardReasonSequence() != reasonsBefore) cardReason_ = CardReasonText();
+    return result;
 }
 
 void DriverHost::Receive(int msgClass, const char* text, void* self) {
