@@ -151,6 +151,44 @@ expect log 32 "RIZUZ> Error trying init board (DevInitBoard) for card 0, rc=-122
 """)
         run.expect_log(r"start-up, reading the input area: reading input registers 500-549 from 127\.0\.0\.1:\d+ "
                        r"unit 1: the gateway answered exception 2 \(.*\): check input and input bytes")
+        run.expect_output(r"^     card library: card 0: start-up, reading the input area: .* exception 2")
+
+
+def case_gateway_away(run):
+    """The gateway stopped in the middle of a run and started again: reads fail
+    once the inputs are older than stale ms, the communication bit goes off, a
+    write fails and is not reported as written, the reason is logged; when the
+    gateway is back the run goes on with no restart."""
+    with PymodbusGateway(64, control=5) as g:
+        g.set_input(0, [1234])
+        run.card_ini(g.port, "input = input-registers 0\ninput bytes = 4\noutput = holding-registers 0\n"
+                             "output bytes = 20\nstale ms = 1000\n")
+        run.scenario("""init
+gate level R6000 unsigned16
+gate valve S6000 unsigned16
+gate away  S6X10 unsigned16
+read level expect 1234
+write valve 7
+write away 40
+pause 1500
+read level expect failed
+expect log 32 "RIZUZ> DevExchangeIO in send request failed rc = -124"
+check expect failed
+expect log 8 "RIZUZ> Communication bit if off - DPS Card can not run!"
+write valve 8 expect failed
+pause 4000
+read level expect 1234
+check expect done
+write valve 9
+shutdown
+""")
+        # "write away 40" (register 5) sent the gateway away for 4 s after its answer.
+        equal(g.writes, [(0, [7]), (5, [40]), (0, [9])], "the writes the gateway got")
+        run.expect_output(r"^     card library: card 0: no complete input poll for more than stale ms 1000 "
+                          r"\(the last poll: input poll: cannot connect to 127\.0\.0\.1:\d+ unit 1")
+        run.expect_output(r"^     card library: card 0: cannot connect to 127\.0\.0\.1:\d+ unit 1")
+        run.expect_log(r"card 0: input poll: cannot connect to 127\.0\.0\.1:\d+ unit 1")
+        run.expect_log(r"card 0: input polls from 127\.0\.0\.1:\d+ unit 1 work again")
 
 
 def misbehaving_case(mode, code, reason, **gateway):
@@ -163,6 +201,7 @@ read level expect failed
 expect log 32 "RIZUZ> Error trying init board (DevInitBoard) for card 0, rc={code}"
 """)
             run.expect_log(reason)
+            run.expect_output(r"^     card library: card 0: start-up, reading the input area: .*" + reason)
     case.__doc__ = f"A gateway that answers {mode}: DevInitBoard fails with {code}."
     return case
 
@@ -201,6 +240,7 @@ read level expect failed
 expect log 32 "RIZUZ> Error trying to open device driver (DevOpenDriver) rc={code}"
 """)
         run.expect_log(reason)
+        run.expect_output(r"^     card library: card 0: .*" + reason)
 
 
 CASES = {
@@ -208,6 +248,7 @@ CASES = {
     "low_first": case_low_first,
     "exception_at_start_up": case_exception_at_start_up,
     "configuration_errors": case_configuration_errors,
+    "gateway_away": case_gateway_away,
     "late_answer": misbehaving_case("late", -121, r"no answer within timeout ms 300", delay=1.5),
     "garbage": misbehaving_case("garbage", -123, r"the answer is no valid answer to the request"),
     "short_frame": misbehaving_case("short", -121, r"no answer within timeout ms 300", delay=1.5),
