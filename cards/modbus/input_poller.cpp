@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "byte_order.hpp"
+#include "coarse_clock.hpp"
 #include "reason_log.hpp"
 
 namespace modbuscard {
@@ -33,7 +34,7 @@ InputPoller::~InputPoller() { Stop(); }
 void InputPoller::Seed(const std::vector<std::uint8_t>& bytes) {
     std::lock_guard lock(mutex_);
     std::copy_n(bytes.begin(), std::min(bytes.size(), image_.size()), image_.begin());
-    stamp_ = Clock::now();
+    stamp_ = CoarseMs();
     polled_ = true;
 }
 
@@ -60,18 +61,16 @@ void InputPoller::Stop() {
     link_.Close();
 }
 
-bool InputPoller::FreshLocked(Clock::time_point now) const {
-    return polled_ && now - stamp_ <= std::chrono::milliseconds(config_.staleMs);
-}
+bool InputPoller::FreshLocked() const { return polled_ && CoarseMs() - stamp_ <= config_.staleMs; }
 
 bool InputPoller::Fresh() const {
     std::lock_guard lock(mutex_);
-    return FreshLocked(Clock::now());
+    return FreshLocked();
 }
 
 Failure InputPoller::Copy(std::uint16_t offset, std::uint16_t size, void* into) const {
     std::lock_guard lock(mutex_);
-    if (!FreshLocked(Clock::now())) {
+    if (!FreshLocked()) {
         return {kStaleInput, "no complete input poll for more than stale ms " + std::to_string(config_.staleMs) +
                                  " (the last poll: " + (lastFailure_.empty() ? "none yet" : lastFailure_) + ")"};
     }
@@ -94,7 +93,7 @@ Failure InputPoller::PollOnce(GatewayLink& link) {
     RegistersToBytes(registers_.data(), registers_.size(), config_.byteOrder, scratch_.data());
     std::lock_guard lock(mutex_);
     std::copy(scratch_.begin(), scratch_.end(), image_.begin());
-    stamp_ = Clock::now();
+    stamp_ = CoarseMs();
     polled_ = true;
     return {};
 }

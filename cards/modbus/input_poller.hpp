@@ -49,7 +49,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void Run();
-    bool FreshLocked(Clock::time_point now) const;
+    bool FreshLocked() const;
 
     const CardConfig& config_;
     const unsigned card_;
@@ -60,7 +60,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<std::uint8_t> image_;  // the newest complete poll
-    Clock::time_point stamp_{};        // when it completed
+    std::int64_t stamp_ = 0;           // when it completed (CoarseMs)
     bool polled_ = false;              // image_ holds a poll
     std::string lastFailure_;          // the failure of the newest poll; empty when it succeeded
     bool stop_ = false;

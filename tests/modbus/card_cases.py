@@ -12,11 +12,14 @@ there and stops its gateway however it ends. Exit status 0 when the case
 holds; otherwise what failed, with nuvhost's output and the library's log.
 """
 import os
+import queue
 import re
 import shutil
-import struct
+import signal
 import subprocess
 import sys
+import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gateway import MisbehavingGateway, PymodbusGateway  # noqa: E402
@@ -50,9 +53,12 @@ class Run:
         path = os.path.join(self.folder, "modbus-card.log")
         return open(path).read() if os.path.exists(path) else ""
 
+    def nuvhost_command(self, *args):
+        return self.nuvhost + ["--card", self.library] + list(args)
+
     def scenario(self, text, status=0, *args):
         self.write("case.scn", text)
-        command = self.nuvhost + ["--card", self.library] + list(args) + ["run", os.path.join(self.folder, "case.scn")]
+        command = self.nuvhost_command(*args, "run", os.path.join(self.folder, "case.scn"))
         done = subprocess.run(command, cwd=self.folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                               stdin=subprocess.DEVNULL, timeout=300)
         self.output = done.stdout.decode(errors="replace").replace("\r\n", "\n")
@@ -191,6 +197,71 @@ shutdown
         run.expect_log(r"card 0: input polls from 127\.0\.0\.1:\d+ unit 1 work again")
 
 
+def case_watch(run):
+    """nuvhost watch with the Modbus card: a change on the gateway shows, the
+    gateway stopped shows as failed reads with the card library's reason, and
+    started again the watch goes on; Ctrl-C ends it with function 11."""
+    with PymodbusGateway(64) as g:
+        g.set_input(0, [1234])
+        run.card_ini(g.port, "input = input-registers 0\ninput bytes = 4\nstale ms = 500\n")
+        watch = subprocess.Popen(run.nuvhost_command("watch", "R6000", "--every", "100", "--dir", run.folder),
+                                 cwd=run.folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT)
+        lines = queue.Queue()
+        threading.Thread(target=lambda: [lines.put(line.decode(errors="replace").rstrip("\r\n"))
+                                         for line in watch.stdout], daemon=True).start()
+
+        def wait_for(pattern):
+            end = time.monotonic() + 30  # a bound for a failure, not a measured time
+            while time.monotonic() < end:
+                try:
+                    line = lines.get(timeout=1)
+                except queue.Empty:
+                    continue
+                run.output += line + "\n"
+                if re.search(pattern, line):
+                    return
+            run.fail(f"watch printed no line matching: {pattern}")
+
+        try:
+            wait_for(r"  R6000=1234$")
+            g.set_input(0, [4321])
+            wait_for(r"  R6000=4321$")
+            g.stop()
+            wait_for(r"R6000=4321 \(SingleRead 2 failed; card library: card 0: no complete input poll for more than "
+                     r"stale ms 500")
+            g.start()
+            wait_for(r"  R6000=4321$")
+            watch.send_signal(signal.SIGINT)
+            wait_for(r"stopped after \d+ polls; EndNuv \(11\): 0 done")
+        finally:
+            watch.stdin.close()
+            if watch.poll() is None:
+                watch.kill()
+            watch.wait(timeout=60)
+
+
+def case_bench(run):
+    """nuvhost bench with the Modbus card: a read costs a copy from the image,
+    a write a round trip to the gateway; every request measured."""
+    with PymodbusGateway(1024) as g:
+        run.card_ini(g.port, "input = input-registers 0\ninput bytes = 512\n"
+                             "output = holding-registers 0\noutput bytes = 512\n")
+        command = run.nuvhost_command("bench", "--repetitions", "1", "--dir", run.folder)
+        done = subprocess.run(command, cwd=run.folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              stdin=subprocess.DEVNULL, timeout=300)
+        run.output = done.stdout.decode(errors="replace").replace("\r\n", "\n")
+        if done.returncode != 0:
+            run.fail(f"bench exit status {done.returncode}")
+        for row in (r"^single read R3000, signed 16 \(function 5\) +[0-9.]+ +[0-9.]+ +-?[0-9.]+$",
+                    r"^single write S3000, signed 16 \(function 7\) +[0-9.]+ +[0-9.]+ +-?[0-9.]+$",
+                    r"^raw write, output area 512 bytes \(function 18\) +[0-9.]+ +[0-9.]+ +-?[0-9.]+$"):
+            run.expect_output(row)
+        run.expect_output(r"card library .*(libmodbuscard\.so|CIF95DLL\.dll) \(live: not simulated\)")
+        if "not measured" in run.output:
+            run.fail("a request was not measured")
+
+
 def misbehaving_case(mode, code, reason, **gateway):
     def case(run):
         with MisbehavingGateway(mode, **gateway) as g:
@@ -249,6 +320,8 @@ CASES = {
     "exception_at_start_up": case_exception_at_start_up,
     "configuration_errors": case_configuration_errors,
     "gateway_away": case_gateway_away,
+    "watch": case_watch,
+    "bench": case_bench,
     "late_answer": misbehaving_case("late", -121, r"no answer within timeout ms 300", delay=1.5),
     "garbage": misbehaving_case("garbage", -123, r"the answer is no valid answer to the request"),
     "short_frame": misbehaving_case("short", -121, r"no answer within timeout ms 300", delay=1.5),

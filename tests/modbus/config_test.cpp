@@ -2,9 +2,12 @@
 // defaults, and every refusal with its own code and FILE:LINE.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "byte_order.hpp"
+#include "codes.hpp"
 #include "config.hpp"
 
 namespace modbuscard {
@@ -181,6 +184,18 @@ TEST(ModbusCardByteOrder, RegisterKHoldsAreaBytes2kAnd2kPlus1) {
     BytesToRegisters(bytes, 2, ByteOrder::LowFirst, back);
     EXPECT_EQ(back[0], 0x1234);
     EXPECT_EQ(back[1], 0xABCD);
+}
+
+// The engineer's page lists every code the library answers.
+TEST(ModbusCardCodes, EveryCodeIsInTheUsersPage) {
+    std::ifstream page(MODBUS_CARD_PAGE);
+    ASSERT_TRUE(page) << MODBUS_CARD_PAGE;
+    const std::string text{std::istreambuf_iterator<char>(page), std::istreambuf_iterator<char>()};
+    for (const CodeInfo& info : Codes()) {
+        EXPECT_NE(text.find("\n| " + std::to_string(info.code) + " |"), std::string::npos)
+            << info.name << " (" << info.code << ") is not in the failure code table of " << MODBUS_CARD_PAGE;
+        EXPECT_STRNE(MeaningOf(info.code), "unknown code");
+    }
 }
 
 }  // namespace
