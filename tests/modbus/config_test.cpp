@@ -84,6 +84,8 @@ struct Refused {
     Code code;
     const char* reason;  // the whole reason, FILE:LINE first
 };
+// By name: gtest would otherwise print the record's bytes, padding and all.
+void PrintTo(const Refused& c, std::ostream* out) { *out << c.name; }
 
 constexpr const char* kCard = "[card 0]\ngateway = gw\ninput = input-registers 0\ninput bytes = 4\n";
 
