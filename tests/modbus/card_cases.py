@@ -277,6 +277,25 @@ expect log 32 "RIZUZ> Error trying init board (DevInitBoard) for card 0, rc={cod
     return case
 
 
+def case_garbage_mid_run(run):
+    """A gateway that starts answering garbage in the middle of a run: the reads
+    fail once the inputs are stale, never with a wrong value."""
+    with MisbehavingGateway("garbage", good=2) as g:  # the start-up read and the first poll
+        run.card_ini(g.port, "input = input-registers 0\ninput bytes = 4\ntimeout ms = 300\n")
+        run.scenario("""init
+gate r1 R6X2 unsigned16
+read r1 expect 1
+pause 1500
+read r1 expect failed
+expect log 32 "RIZUZ> DevExchangeIO in send request failed rc = -124"
+read r1 expect failed
+""")
+        run.expect_log(r"card 0: input poll: reading input registers 0-1 from 127\.0\.0\.1:\d+ unit 1: the answer is "
+                       r"no valid answer to the request")
+        run.expect_output(r"^     card library: card 0: no complete input poll for more than stale ms 1000 \(the last "
+                          r"poll: input poll: .*(no valid answer|cannot connect|connection was lost)")
+
+
 # Each configuration error refused by DevOpenDriver with its code and FILE:LINE.
 CONFIG_ERRORS = [
     (None, -100, r"modbus-card\.ini: cannot read the configuration"),
@@ -324,6 +343,7 @@ CASES = {
     "bench": case_bench,
     "late_answer": misbehaving_case("late", -121, r"no answer within timeout ms 300", delay=1.5),
     "garbage": misbehaving_case("garbage", -123, r"the answer is no valid answer to the request"),
+    "garbage_mid_run": case_garbage_mid_run,
     "short_frame": misbehaving_case("short", -121, r"no answer within timeout ms 300", delay=1.5),
     "cut_frame": misbehaving_case("cut", -120, r"the connection was lost"),
     "wrong_transaction": misbehaving_case("wrong-transaction", -123, r"the answer is no valid answer"),
