@@ -30,6 +30,9 @@ public:
     // One request; the messages it caused are in Messages() until the next.
     std::int32_t Call(std::uint32_t function, void* params);
     const std::vector<HostMessage>& Messages() const { return messages_; }
+    // While held, messages are kept in Messages() but not passed to
+    // `onMessage`: requests whose failure is expected (a search) stay quiet.
+    void HoldMessages(bool held) { held_ = held; }
 
     // The host allocates the context in the size the driver announced in
     // function 14, before the context's first use; until then it holds the
@@ -51,6 +54,7 @@ private:
     emulation::HostContext host_;  // the block 16-byte aligned, as the host's allocator gives it
     std::int32_t contextSize_ = 0;
     bool contextInUse_ = false;
+    bool held_ = false;
     std::vector<HostMessage> messages_;
 };
 

@@ -22,6 +22,18 @@ namespace {
 constexpr std::uint32_t kMaxDiagBlock = 99;
 constexpr std::size_t kDataCountByte = 13;
 
+// The driver's messages kept from the run's output while it lives.
+class HeldMessages {
+public:
+    HeldMessages(DriverInstance& host, bool held) : host_(host) { host_.HoldMessages(held); }
+    ~HeldMessages() { host_.HoldMessages(false); }
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+
+private:
+    DriverInstance& host_;
+};
+
 class Session {
 public:
     Session(DriverInstance& host, bool verbose, std::ostream& out, std::string indent, bool messagesShown = false)
@@ -69,8 +81,11 @@ public:
     }
 
     // The most bytes a D block gets from the slave: the driver refuses a read
-    // beyond the slave's data count, so a live card is asked by halving.
+    // beyond the slave's data count, so a live card is asked by halving. The
+    // refusals are expected: their messages are held back (--trace shows
+    // them), and the read that follows shows its own.
     std::uint32_t ProbeReadable(unsigned slave) {
+        const HeldMessages held(host_, !verbose_);
         std::uint32_t low = kStandardDiagnosisSize, high = kMaxDiagBlock;
         std::vector<std::uint8_t> ignored;
         while (low < high) {
