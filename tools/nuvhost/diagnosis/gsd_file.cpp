@@ -197,11 +197,7 @@ private:
         }
         if (!started_) return Fail("a GSD file starts with the line #Profibus_DP, not '" + text + "'");
         const auto key = SplitKey(text);
-        if (!key) {
-            // An old file's module names its Module_Reference on a line of its own.
-            if (module_ && Number(text, 0xFFFF)) return true;
-            return Fail("'" + text + "' is not a line of the form Key = value");
-        }
+        if (!key) return Fail("'" + text + "' is not a line of the form Key = value");
         return Key(*key);
     }
 
@@ -247,7 +243,9 @@ private:
             gsd_.identNumber = static_cast<std::uint16_t>(*ident);
             return true;
         }
-        return true;  // a key the diagnosis has no use for
+        // A key the diagnosis has no use for, or the number an old file's
+        // module gives its Module_Reference on a line of its own.
+        return true;
     }
 
     bool OpenModule(const KeyLine& line) {
