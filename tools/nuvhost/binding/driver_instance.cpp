@@ -53,7 +53,7 @@ std::int32_t DriverInstance::Call(std::uint32_t function, void* params) {
 void DriverInstance::Receive(int msgClass, const char* text, void* self) {
     auto* host = static_cast<DriverInstance*>(self);
     host->messages_.push_back({msgClass, text});
-    if (host->onMessage_) host->onMessage_(host->messages_.back());
+    if (host->onMessage_ && !host->held_) host->onMessage_(host->messages_.back());
 }
 
 }  // namespace nuvhost

@@ -30,6 +30,8 @@ constexpr OptionSpelling kOptionTable[] = {
     {"--type", Option::Type, nullptr, &CommandLine::type},
     {"--block", Option::Block, nullptr, nullptr, &CommandLine::block},
     {"--bytes", Option::Bytes, nullptr, &CommandLine::bytes},
+    {"--gsd", Option::Gsd, nullptr, &CommandLine::gsd},
+    {"--modules", Option::Modules, nullptr, &CommandLine::modules},
     {"--gates", Option::Gates, nullptr, &CommandLine::gates},
     {"--every", Option::Every, nullptr, nullptr, &CommandLine::every},
     {"--format", Option::Format, nullptr, &CommandLine::format},
