@@ -91,7 +91,8 @@ void Warn(CheckedRow& r, std::string text, std::string fix = {}) {
 
 // Output gates that write the same bytes: the later write wins, and a bit
 // gate's read-modify-write puts back whatever the word held when it read it.
-void OverlappingOutputs(std::vector<CheckedRow>& rows) {
+// Each warning's bytes are a conflict the map draws.
+void OverlappingOutputs(std::vector<CheckedRow>& rows, std::vector<ByteConflict>& conflicts) {
     for (std::size_t j = 0; j < rows.size(); ++j) {
         if (!rows[j].footprint || rows[j].footprint->area != 'S') continue;
         const Footprint& b = *rows[j].footprint;
@@ -107,9 +108,11 @@ void OverlappingOutputs(std::vector<CheckedRow>& rows) {
                 if (a.first == b.first && a.size == b.size && a.bit == b.bit) {
                     Warn(rows[j], "writes bit " + std::to_string(b.bit) + " of " + Bytes(first, end) + ", as " +
                                       At(rows[i]) + " does: two output gates for one bit");
+                    conflicts.push_back({'S', first, end});
                 }
                 continue;  // different bits of one word: each write keeps the other's bit
             }
+            conflicts.push_back({'S', first, end});
             if (b.bit >= 0) {
                 Warn(rows[j], "a bit gate in " + Bytes(first, end) + ", which the output gate " + Label(rows[i]) +
                                   " (line " + std::to_string(rows[i].row->line) +
@@ -260,7 +263,8 @@ int Check(DriverInstance& host, const GateList& list, const CheckSettings& optio
         if (r.definition.Accepted()) r.footprint = FootprintOf(r.definition);
         rows.push_back(std::move(r));
     }
-    OverlappingOutputs(rows);
+    std::vector<ByteConflict> conflicts;
+    OverlappingOutputs(rows, conflicts);
     DuplicateNames(rows);
 
     std::vector<MapEntry> map;
@@ -275,7 +279,7 @@ int Check(DriverInstance& host, const GateList& list, const CheckSettings& optio
     }
     if (options.svgMap) {
         std::ofstream svg(*options.svgMap, std::ios::binary);
-        WriteMapSvg(map, options.areaSize, "process image of " + list.file, svg);
+        WriteMapSvg(map, conflicts, options.areaSize, "process image of " + list.file, svg);
         svg.close();
         if (!svg) {
             std::cerr << "nuvhost: cannot write the map " << *options.svgMap << "\n";
