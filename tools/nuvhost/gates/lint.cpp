@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::uint32_t kMaxBlockBytes = 512;  // one transfer: the driver's staging buffer
 constexpr std::uint32_t kDiagBlockLimit = 99;  // a D block ends at diagnostic byte 98
-constexpr std::uint32_t kMaxStringLength = 80;
 constexpr std::size_t kShortBitPosition = 5;
 constexpr std::int32_t kCommissioningAddress = 126;  // a DP slave's address before it is given its own
 constexpr std::int32_t kBroadcastAddress = 127;
