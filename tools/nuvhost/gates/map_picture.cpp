@@ -59,7 +59,7 @@ std::vector<std::uint32_t> CodePoints(const std::string& text) {
 }
 
 // Text for SVG: markup escaped, characters beyond ASCII as references, and
-// the control characters XML cannot hold as the replacement character.
+// the characters XML cannot hold (controls, U+FFFE, U+FFFF) as the replacement character.
 std::string Xml(const std::vector<std::uint32_t>& points) {
     std::string out;
     char reference[16];
@@ -73,8 +73,8 @@ std::string Xml(const std::vector<std::uint32_t>& points) {
                 if (c >= 0x20 && c < 0x7F) {
                     out += static_cast<char>(c);
                 } else {
-                    std::snprintf(reference, sizeof reference, "&#x%X;",
-                                  c < 0x20 || (c >= 0x7F && c < 0xA0) ? 0xFFFDu : static_cast<unsigned>(c));
+                    const bool allowed = c >= 0xA0 && c != 0xFFFE && c != 0xFFFF;  // XML 1.0's characters
+                    std::snprintf(reference, sizeof reference, "&#x%X;", allowed ? static_cast<unsigned>(c) : 0xFFFDu);
                     out += reference;
                 }
         }
@@ -133,14 +133,20 @@ struct Canvas {
     int y = 0;
     double widest = 0;  // px the list below the picture needs
 
-    // Appends one piece of SVG, printf-style.
+    // Appends one piece of SVG, printf-style, however long its texts are.
     [[gnu::format(printf, 2, 3)]] void Add(const char* format, ...) {
-        char buffer[1024];
-        va_list values;
+        va_list values, measure;
         va_start(values, format);
-        std::vsnprintf(buffer, sizeof buffer, format, values);
+        va_copy(measure, values);
+        const int length = std::vsnprintf(nullptr, 0, format, measure);
+        va_end(measure);
+        if (length > 0) {
+            const std::size_t at = body.size();
+            body.resize(at + static_cast<std::size_t>(length) + 1);
+            std::vsnprintf(body.data() + at, static_cast<std::size_t>(length) + 1, format, values);
+            body.pop_back();  // the terminating NUL
+        }
         va_end(values);
-        body += buffer;
     }
 };
 
