@@ -1,7 +1,9 @@
 #include "commands/check.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -253,7 +255,8 @@ void WriteJson(const GateList& list, const std::vector<CheckedRow>& rows, std::o
 
 }  // namespace
 
-int Check(DriverInstance& host, const GateList& list, const CheckSettings& options, std::ostream& out) {
+int Check(DriverInstance& host, const GateList& list, const CheckSettings& options, std::ostream& out,
+          std::ostream* svg) {
     std::vector<CheckedRow> rows;
     for (const GateRow& row : list.rows) {
         CheckedRow r{&row, Define(host, row.address, row.block, row.gateTypeOrCount), {}, std::nullopt};
@@ -277,15 +280,7 @@ int Check(DriverInstance& host, const GateList& list, const CheckSettings& optio
     } else {
         WriteText(list, rows, map, options, out);
     }
-    if (options.svgMap) {
-        std::ofstream svg(*options.svgMap, std::ios::binary);
-        WriteMapSvg(map, conflicts, options.areaSize, "process image of " + list.file, svg);
-        svg.close();
-        if (!svg) {
-            std::cerr << "nuvhost: cannot write the map " << *options.svgMap << "\n";
-            return 2;
-        }
-    }
+    if (svg != nullptr) WriteMapSvg(map, conflicts, options.areaSize, "process image of " + list.file, *svg);
     const Totals t = Count(list, rows);
     return t.refused > 0 || t.linesInError > 0 || (options.warningsAsErrors && t.warnings > 0) ? 1 : 0;
 }
@@ -332,8 +327,17 @@ int CheckCommand(const CommandLine& line) {
     if (!driver) return SetupError(error);
     DriverInstance host(driver->entry, kDefaultInstance, nullptr);
     PowerOnAndTrace(line.trace);
-    const CheckSettings options{AreaSizeOf(line), line.map, line.warningsAsErrors, line.format == "json"};
-    return Check(host, list, options, std::cout);
+    const CheckSettings options{AreaSizeOf(line), line.warningsAsErrors, line.format == "json"};
+    if (!line.map) return Check(host, list, options, std::cout, nullptr);
+    std::ofstream svg(*line.map, std::ios::binary);
+    if (!svg) return SetupError("cannot write the map " + *line.map + ": " + std::strerror(errno));
+    const int status = Check(host, list, options, std::cout, &svg);
+    svg.close();
+    if (!svg) {
+        std::cerr << "nuvhost: cannot write the map " << *line.map << "\n";
+        return kUsageError;
+    }
+    return status;
 }
 
 }  // namespace nuvhost
