@@ -106,7 +106,7 @@ int RunCommand(const CommandLine& line) {
         return kUsageError;
     }
     if (std::none_of(scenario.steps.begin(), scenario.steps.end(),
-                     [](const Step& s) { return !IsCardAction(s.action); })) {
+                     [](const Step& s) { return IsDriverRequest(s.action); })) {
         const std::string why = "no request to the driver in it; nothing was run, nothing was checked";
         std::cerr << name << ": " << why << "\n";
         ReportErrors("syntax", {{name, 0, why}});
