@@ -3,7 +3,7 @@
 # 32-bit toolchain, the MinGW-w64 cross compiler for the DLL, Wine (32-bit) to
 # run the Windows programs, valgrind with the 32-bit C library's debug data,
 # and the build and test tools (clang-format for the format check, gcovr for
-# the coverage figures). Installs only what is missing, so it is quick
+# the coverage figures, rsvg-convert and a font to render nuvhost's SVG map). Installs only what is missing, so it is quick
 # when everything is there.
 #
 # Where the kernel cannot run 32-bit programs, qemu-user is installed instead
@@ -30,7 +30,8 @@ install() {
 
 need=()
 for pkg in cmake ninja-build g++ g++-multilib g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest \
-           libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format gcovr zip python3 valgrind; do
+           libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format gcovr zip python3 valgrind \
+           librsvg2-bin fonts-dejavu-core; do
   have_pkg "$pkg" || need+=("$pkg")
 done
 install "${need[@]}"

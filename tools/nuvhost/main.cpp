@@ -22,6 +22,7 @@
 #include "commands/run.hpp"
 #include "commands/version.hpp"
 #include "commands/watch.hpp"
+#include "output/error_reports.hpp"
 
 namespace nuvhost {
 
@@ -110,7 +111,9 @@ int main(int argc, char** argv) {
     using namespace nuvhost;
     CommandLine line;
     std::string error;
-    if (!ParseCommandLine(argc, argv, line, error)) return UsageError(error);
+    const bool parsed = ParseCommandLine(argc, argv, line, error);
+    ExpectErrorReports(line);
+    if (!parsed) return UsageError(error);
     if (line.version) return VersionCommand(line);
     if (line.command.empty()) {
         WriteToolHelp(Commands(), std::cout);

@@ -3,6 +3,7 @@
 
 #include <bit>
 
+#include "shared/names.hpp"
 #include "shared/text.hpp"
 
 namespace nuvhost {
@@ -46,6 +47,29 @@ TEST(Text, WildcardsMatchRunsAndSingleCharacters) {
     EXPECT_TRUE(WildcardMatch("a*b*c", "a-b-b-c"));
     EXPECT_FALSE(WildcardMatch("*rc = -5", "RIZUZ> DevExchangeIO in send request failed rc = -50"));
     EXPECT_FALSE(WildcardMatch("??", "a"));
+}
+
+// A misspelt gate type gets the nearest names; a word far from every name gets none.
+TEST(DidYouMean, TypingErrorsOfGateTypesAreNamed) {
+    struct Case {
+        const char* typed;
+        const char* suggestion;
+    };
+    const Case cases[] = {
+        {"unsignd16", "did you mean unsigned16?"},
+        {"sgned16", "did you mean signed16?"},
+        {"SIGNED16X", "did you mean signed16?"},
+        {"flaot", "did you mean float?"},  // two letters swapped
+        {"blok", "did you mean block?"},
+        {"unsigned", "did you mean unsigned16 or unsigned32?"},
+        {"REAL", "did you mean float?"},  // a PLC's word
+        {"Dint", "did you mean signed32?"},
+        {"fl", ""},
+        {"temperature", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GateTypeSuggestion(c.typed, true), c.suggestion) << c.typed;
+    EXPECT_EQ(GateTypeSuggestion("blok", false), "");
 }
 
 }  // namespace

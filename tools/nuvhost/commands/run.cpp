@@ -5,17 +5,21 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "binding/card_library.hpp"
 #include "binding/driver_instance.hpp"
 #include "commands/command.hpp"
 #include "commands/setup.hpp"
 #include "gates/gate_list.hpp"
+#include "output/error_reports.hpp"
 #include "output/request_format.hpp"
 #include "output/run_reports.hpp"
 #include "scenario/live_card_check.hpp"
 #include "scenario/parser.hpp"
 #include "scenario/runner.hpp"
+#include "shared/text_file.hpp"
 
 namespace nuvhost {
 
@@ -62,18 +66,19 @@ int RunCommand(const CommandLine& line) {
     const std::string& file = line.arguments[0];
     std::string bindError;
     if (!BindCardLibrary(line.card.value_or(""), bindError)) return SetupError(bindError);
-    std::stringstream text;
+    std::string source;
     std::filesystem::path folder;
     if (file == "-") {
+        std::stringstream text;
         text << std::cin.rdbuf();
+        source = text.str();
     } else {
         std::error_code failed;
         if (std::filesystem::is_directory(file, failed)) {
             return SetupError(file + " is a folder; run takes a scenario file (run each with its own nuvhost run)");
         }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return SetupError("cannot read scenario " + file);
-        text << in.rdbuf();
+        std::string reason;
+        if (!ReadWholeFile(file, source, reason)) return SetupError("cannot read scenario " + file + ": " + reason);
         folder = std::filesystem::path(file).parent_path();
     }
     if (line.dir) folder = *line.dir;
@@ -83,7 +88,6 @@ int RunCommand(const CommandLine& line) {
 
     const std::string name = file == "-" ? "stdin" : file;
     RunHeader header{name, "", 0, "", {}};
-    std::string source = text.str();
     if (SkipByteOrderMark(source)) {
         header.notes.push_back(name + ":1: note: a UTF-8 byte-order mark starts the scenario; nuvhost skips it");
     }
@@ -92,14 +96,20 @@ int RunCommand(const CommandLine& line) {
     // A live card cannot be controlled: its card lines are refused before they are even parsed.
     if (!CardIsSimulated()) errors = RefuseCardLines(source, CardLibraryInUse().path);
     if (!errors.empty() || !ParseScenario(source, name, scenario, errors)) {
-        for (const SyntaxError& e : errors)
+        std::vector<ReportedError> reported;
+        for (const SyntaxError& e : errors) {
             std::cerr << name << ":" << e.line << ": syntax error: " << e.message << "\n";
+            reported.push_back({name, e.line, e.message});
+        }
         std::cerr << name << ": " << errors.size() << " syntax error(s); nothing was run\n";
+        ReportErrors("syntax", std::move(reported));
         return kUsageError;
     }
     if (std::none_of(scenario.steps.begin(), scenario.steps.end(),
                      [](const Step& s) { return IsDriverRequest(s.action); })) {
-        std::cerr << name << ": no request to the driver in it; nothing was run, nothing was checked\n";
+        const std::string why = "no request to the driver in it; nothing was run, nothing was checked";
+        std::cerr << name << ": " << why << "\n";
+        ReportErrors("syntax", {{name, 0, why}});
         return kUsageError;
     }
 
@@ -130,6 +140,7 @@ int RunCommand(const CommandLine& line) {
         if (!junit) return SetupError("cannot write the JUnit report " + *line.junit);
     }
     if (json) {
+        ErrorReportsWritten();
         WriteRunJson(header, summary, std::cout);
         return summary.failures.empty() ? kAsExpected : kNotAsExpected;
     }

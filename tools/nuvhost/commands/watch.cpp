@@ -368,7 +368,7 @@ bool ReadWatchGates(const std::string& file, std::vector<WatchItem>& items, std:
     // The same reader as nuvhost check: a scenario's gate and block lines, or a CSV gate list.
     const GateList list = ReadGateList(text.str(), file);
     if (!list.errors.empty()) {
-        error = list.errors.front();
+        error = list.Describe(list.errors.front());
         return false;
     }
     for (const GateRow& row : list.rows) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nuvhost {
 
@@ -33,6 +34,13 @@ std::string Quote(std::string_view text);
 bool WildcardMatch(std::string_view pattern, std::string_view text);
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+// The candidates `typed` is most likely a typing error of, case ignored: those
+// at the least edit distance (a character missing, extra or wrong, or two
+// swapped), when that distance is small for the word's length; none otherwise.
+std::vector<std::string_view> NearestWords(std::string_view typed, std::span<const std::string_view> candidates);
+// " or "-joined for a "did you mean ...?"; empty for none.
+std::string DidYouMean(const std::vector<std::string_view>& words);
 
 // "byte 4", "bytes 4 to 7"; "no bytes" for a size of 0.
 std::string ByteRange(std::uint32_t first, std::uint32_t size);
