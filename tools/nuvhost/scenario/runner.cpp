@@ -153,9 +153,10 @@ private:
             return {"the card was never started: every start-up since init failed (its messages are above)",
                     "the card was never started (every start-up since init failed)"};
         }
-        return {"the card was never started: the driver starts it at the first read, write or check after init, "
-                "and none came before this shutdown",
-                "the card was never started (no read, write or check came before the shutdown)"};
+        return {
+            "the card was never started: the driver starts it at the first read, write or check after init, "
+            "and none came before this shutdown",
+            "the card was never started (no read, write or check came before the shutdown)"};
     }
 
     Outcome Send(const InfoRequest&, const Step&) {
@@ -373,8 +374,7 @@ private:
         }
         if (outcome.sent && !resultExpected) ++summary_.expectations;
         if (outcome.sent && !resultExpected && outcome.result != 0) {
-            const std::string firstDo =
-                outcome.why.empty() || startTried_ ? "" : "read or write a gate first, or ";
+            const std::string firstDo = outcome.why.empty() || startTried_ ? "" : "read or write a gate first, or ";
             Failure(step.line, "the result is " + std::to_string(outcome.result) + " (" + ResultName(outcome.result) +
                                    "), not 0 (done)" + (outcome.why.empty() ? "" : ": " + outcome.why) + "; " +
                                    firstDo + "write 'expect " + ResultName(outcome.result) +
