@@ -77,6 +77,8 @@ int RunCommand(const CommandLine& line) {
         folder = std::filesystem::path(file).parent_path();
     }
     if (line.dir) folder = *line.dir;
+    // The hints name it as the user did, the same on every platform.
+    const InitFolder initFolder{folder.string(), line.dir ? "--dir" : file == "-" ? "" : "the scenario's folder"};
     // Named from where nuvhost was started, not from the init file folder it runs in.
     const std::filesystem::path junitPath =
         line.junit ? std::filesystem::absolute(*line.junit) : std::filesystem::path();
@@ -121,7 +123,7 @@ int RunCommand(const CommandLine& line) {
     DriverInstance host(driver->entry, instance,
                         [&out](const HostMessage& m) { out << "    " << MessageText(m) << "\n"; });
     PowerOnAndTrace(line.trace);
-    const RunSummary summary = RunScenario(scenario, host, out);
+    const RunSummary summary = RunScenario(scenario, host, out, initFolder);
 
     if (line.junit) {
         std::ofstream junit(junitPath, std::ios::binary);

@@ -68,8 +68,10 @@ bool StartsTheCard(std::uint32_t function) {
 
 class Runner {
 public:
-    Runner(const Scenario& scenario, DriverInstance& host, std::ostream& out)
-        : scenario_(scenario), host_(host), out_(out) {}
+    Runner(const Scenario& scenario, DriverInstance& host, std::ostream& out, const InitFolder& initFolder)
+        : scenario_(scenario), host_(host), out_(out) {
+        initFile_.folder = initFolder;
+    }
 
     RunSummary Run() {
         for (const Step& step : scenario_.steps) RunStep(step);
@@ -82,7 +84,9 @@ private:
     std::int32_t Call(std::uint32_t function, void* params) {
         if (function == rizuz::kInitNuv) startTried_ = false;
         if (StartsTheCard(function)) startTried_ = true;
-        return host_.Call(function, params);
+        const std::int32_t result = host_.Call(function, params);
+        if (function == rizuz::kInitNuv) initFile_ = InitFileReadFrom(host_.Messages(), initFile_.folder);
+        return result;
     }
 
     std::string Where(int line) const { return scenario_.file + ":" + std::to_string(line); }
@@ -399,8 +403,7 @@ private:
         const Footprint f = FootprintOf(definition);
         if (f.area != 'S' && f.area != 'R') return {};
         const auto bytes = AreaBytes(f.area == 'R', host_.Card(), f.first, f.size);
-        return ByteOrderHint(gate.readShape, {bytes, host_.Swap(), host_.Convert()}, e.value, e.tolerance,
-                             InitFileName(host_.Instance()));
+        return ByteOrderHint(gate.readShape, {bytes, host_.Swap(), host_.Convert()}, e.value, e.tolerance, initFile_);
     }
 
     const Scenario& scenario_;
@@ -408,6 +411,7 @@ private:
     std::ostream& out_;
     RunSummary summary_;
     std::map<std::string, HostGate> gates_;
+    InitFileRead initFile_;                     // what the last init made of the init file
     bool startTried_ = false;                   // a request since the last init has tried to start the card
     alignas(8) unsigned char spare_[256] = {};  // the record of requests that take none
     char noAddress_[1] = {};                    // raw transfers carry no address
@@ -415,8 +419,9 @@ private:
 
 }  // namespace
 
-RunSummary RunScenario(const Scenario& scenario, DriverInstance& host, std::ostream& out) {
-    return Runner(scenario, host, out).Run();
+RunSummary RunScenario(const Scenario& scenario, DriverInstance& host, std::ostream& out,
+                       const InitFolder& initFolder) {
+    return Runner(scenario, host, out, initFolder).Run();
 }
 
 }  // namespace nuvhost
