@@ -114,7 +114,7 @@ int RunCommand(const CommandLine& line) {
     header.driver = driver->path;
     header.instance = instance;
     header.initFolder = std::filesystem::current_path().string();
-    if (const std::string bom = InitFileByteOrderMark(instance); !bom.empty()) header.notes.push_back(bom);
+    if (const std::string bom = InitFileByteOrderMark(instance, initFolder); !bom.empty()) header.notes.push_back(bom);
     std::ostream quiet(nullptr);
     std::ostream& out = json ? quiet : std::cout;
     out << "nuvhost: driver " << driver->path << ", " << CardLibraryLabel() << ", instance " << instance
