@@ -33,21 +33,24 @@
 namespace nuvhost {
 
 const char kBenchHelp[] =
-    R"(usage: nuvhost bench [--instance N] [--dir DIR] [--repetitions N] [--driver PATH] [--card PATH]
+    R"(usage: nuvhost bench [--instance N] [--dir DIR] [--repetitions N]
+                     [--driver PATH] [--card PATH]
 
 Initialises the driver with its init file, starts the card and times each kind
-of request through the driver: parses, single and bit reads and writes, 512-byte
-blocks of 16-bit, 32-bit and float elements, raw images. Beside each it times
-the same card call made directly with the same bytes, plus a copy of them; the
-difference is the driver's share of that request in a scan cycle on this PC.
-Writes put back what the output area already holds. The card library is the
-soft card nuvhost is built with, or with --card the one at PATH (a plant PC's
-real one). docs/performance.md says how to read the table.
+of request through the driver: parses, single and bit reads and writes,
+512-byte blocks of 16-bit, 32-bit and float elements, raw images. Beside each
+it times the same card call made directly with the same bytes, plus a copy of
+them; the difference is the driver's share of that request in a scan cycle on
+this PC. Writes put back what the output area already holds. The card library
+is the soft card nuvhost is built with, or with --card the one at PATH (a
+plant PC's real one). docs/performance.md says how to read the table.
 
-  --instance N     the driver instance (default 1): names the init file RIZUZnn.INT,
-                   whose SWAP and CONVERT settings the requests run with
-  --dir DIR        where the init file is looked for (default: the current folder)
-  --repetitions N  repetitions of each timing, the least reported (default 9, 1 to 1000)
+  --instance N     the driver instance (default 1), which names the init file
+                   RIZUZnn.INT, whose SWAP and CONVERT the requests run with
+  --dir DIR        where the init file is looked for (default: the current
+                   folder)
+  --repetitions N  repetitions of each timing, the least reported (default 9,
+                   1 to 1000)
 
 exit status: 0 every request measured, 1 the card did not start or a request
 failed, 2 usage error.

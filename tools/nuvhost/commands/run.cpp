@@ -20,21 +20,22 @@
 namespace nuvhost {
 
 const char kRunHelp[] =
-    R"(usage: nuvhost run SCENARIO [--instance N] [--dir DIR] [--format text|json] [--junit FILE]
-                   [--trace] [--driver PATH] [--card PATH]
+    R"(usage: nuvhost run SCENARIO [--instance N] [--dir DIR] [--format text|json]
+                   [--junit FILE] [--trace] [--driver PATH] [--card PATH]
 
 Runs the scenario against the driver and the soft card, one request per line,
 printing every request with its function, result and value, every message of
 the driver with its class, and checking every expectation.
 
   SCENARIO        the scenario file, or '-' for standard input
-  --instance N    the driver instance (default 1): names the init file RIZUZnn.INT
+  --instance N    the driver instance (default 1), which names the init file
+                  RIZUZnn.INT
   --dir DIR       where the init file is looked for (default: the scenario's
                   folder; the current folder for standard input)
   --format json   one JSON document on standard output instead of the text
   --junit FILE    also write a JUnit XML report, one test case per expectation
   --card PATH     a card library instead of the soft card (nuvhost --help);
-                  a live one refuses the scenario's 'card' lines (exit status 2)
+                  a live one refuses the scenario's 'card' lines (status 2)
 
 exit status: 0 every request and expectation went as the scenario says,
 1 an expectation failed, 2 a usage or syntax error (with file and line), or a

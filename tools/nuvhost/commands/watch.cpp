@@ -48,7 +48,8 @@
 namespace nuvhost {
 
 const char kWatchHelp[] =
-    R"(usage: nuvhost watch NAME... | --gates FILE  [--every MS] [--instance N] [--dir DIR] [--driver PATH] [--card PATH]
+    R"(usage: nuvhost watch NAME... | --gates FILE  [--every MS] [--instance N]
+                     [--dir DIR] [--driver PATH] [--card PATH]
 
 Initialises the driver, defines the gates and blocks and reads them again and
 again, every MS milliseconds (default 500), until Ctrl-C; then shuts the driver
