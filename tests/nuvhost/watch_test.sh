@@ -16,6 +16,8 @@ nuvhost=("$1"); script_tool=${2:-}; gate_list=$3 plain_card=$4
 [ -n "${RIZUZ_EMULATOR:-}" ] && nuvhost=("$RIZUZ_EMULATOR" "$1")
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 fail() { echo "--- output:"; cat -v "$work/out"; echo "FAIL: $*"; exit 1; }
+# nuvhost.exe's lines end in CR LF: the checks read them without the CR.
+bare() { sed -i 's/\r$//' "$work/out"; }
 
 # 1. A pipe. Its input stays open while watch polls; then Ctrl-C (SIGINT).
 #    The init file folder is one whose RIZUZ01.INT starts with a byte-order mark.
@@ -29,6 +31,7 @@ for _ in $(seq 100); do grep -q "R5000=42" "$work/out" 2>/dev/null && break; sle
 kill -INT $pid 2>/dev/null
 wait $pid; status=$?
 exec 3>&-
+bare
 [ $status -eq 0 ] || fail "pipe: exit status $status"
 grep -Eq "^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}  R5000=0 " "$work/out" || fail "pipe: no poll line with R5000=0"
 grep -Eq "  R5000=42 " "$work/out" || fail "pipe: the change to 42 was not seen"
@@ -63,6 +66,7 @@ sleep 0.3
 kill -INT $pid 2>/dev/null
 wait $pid; status=$?
 exec 3>&-
+bare
 [ $status -eq 0 ] || fail "live: exit status $status"
 grep -q "(live: not simulated)" "$work/out" || fail "live: not in live mode"
 grep -Fq "nuvhost: not applied, the card library is live (its inputs are the plant's; typed card lines need the soft card): 'card input 0 2A'" "$work/out" ||
