@@ -38,6 +38,7 @@ grep -Eqx 'wine32:i386|qemu-user' <<<"$all" || fail "setup.sh (all) installs nei
 echo "OK: setup.sh installs the test toolchains: $(echo $all | wc -w) packages"
 
 bash "$root/scripts/setup.sh" demo >/dev/null 2>&1 && fail "setup.sh takes an unknown job"
+bash "$root/scripts/setup.sh" build --modbus-card >/dev/null 2>&1 && fail "setup.sh takes the Modbus card's packages for the build job"
 grep -qx 'scripts/setup.sh build' "$root/scripts/demo.sh" || fail "demo.sh does not ask for the build job alone"
-grep -qx 'scripts/setup.sh' "$root/scripts/test.sh" || fail "test.sh does not ask for everything"
+grep -Eqx 'scripts/setup.sh( all)?( --modbus-card)?' "$root/scripts/test.sh" || fail "test.sh does not ask for everything"
 echo "OK: the demo asks for the build job, the test command for all"
