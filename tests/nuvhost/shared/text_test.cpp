@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <optional>
+#include <vector>
 
 #include "shared/names.hpp"
 #include "shared/text.hpp"
@@ -70,6 +72,29 @@ TEST(DidYouMean, TypingErrorsOfGateTypesAreNamed) {
     };
     for (const Case& c : cases) EXPECT_EQ(GateTypeSuggestion(c.typed, true), c.suggestion) << c.typed;
     EXPECT_EQ(GateTypeSuggestion("blok", false), "");
+}
+
+// Bytes as engineers copy them: one at a time, or a run of pairs as a bus
+// monitor prints them (what diag --bytes takes too).
+TEST(Text, HexBytesComeAloneOrAsARunOfPairs) {
+    struct Case {
+        const char* text;
+        std::optional<std::vector<std::uint8_t>> bytes;
+    };
+    const Case cases[] = {
+        {"FB", std::vector<std::uint8_t>{0xFB}},
+        {"a", std::vector<std::uint8_t>{0x0A}},
+        {"0x0C", std::vector<std::uint8_t>{0x0C}},
+        {"FB2E", std::vector<std::uint8_t>{0xFB, 0x2E}},
+        {"0xfb2e00", std::vector<std::uint8_t>{0xFB, 0x2E, 0x00}},
+        {"FB2", std::nullopt},   // half a byte at the end
+        {"FB2G", std::nullopt},  // not hex
+        {"0x", std::nullopt},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+        {"FB 2E", std::nullopt},  // one word at a time
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseHexByteRun(c.text), c.bytes) << c.text;
 }
 
 }  // namespace

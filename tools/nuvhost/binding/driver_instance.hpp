@@ -48,6 +48,9 @@ public:
     // The byte order and float format the driver took from its init file (off before init).
     bool Swap() const;
     bool Convert() const;
+    // Whether the card's one-time start-up (open, init, board report) has
+    // succeeded since the last init: the first read, write or check makes it.
+    bool BoardOpened() const;
     std::int32_t Instance() const { return instance_; }
 
 private:

@@ -24,21 +24,22 @@
 namespace nuvhost {
 
 const char kRunHelp[] =
-    R"(usage: nuvhost run SCENARIO [--instance N] [--dir DIR] [--format text|json] [--junit FILE]
-                   [--trace] [--driver PATH] [--card PATH]
+    R"(usage: nuvhost run SCENARIO [--instance N] [--dir DIR] [--format text|json]
+                   [--junit FILE] [--trace] [--driver PATH] [--card PATH]
 
 Runs the scenario against the driver and the soft card, one request per line,
 printing every request with its function, result and value, every message of
 the driver with its class, and checking every expectation.
 
   SCENARIO        the scenario file, or '-' for standard input
-  --instance N    the driver instance (default 1): names the init file RIZUZnn.INT
+  --instance N    the driver instance (default 1), which names the init file
+                  RIZUZnn.INT
   --dir DIR       where the init file is looked for (default: the scenario's
                   folder; the current folder for standard input)
   --format json   one JSON document on standard output instead of the text
   --junit FILE    also write a JUnit XML report, one test case per expectation
   --card PATH     a card library instead of the soft card (nuvhost --help);
-                  a live one refuses the scenario's 'card' lines (exit status 2)
+                  a live one refuses the scenario's 'card' lines (status 2)
 
 exit status: 0 every request and expectation went as the scenario says,
 1 an expectation failed, 2 a usage or syntax error (with file and line), or a
@@ -82,6 +83,8 @@ int RunCommand(const CommandLine& line) {
         folder = std::filesystem::path(file).parent_path();
     }
     if (line.dir) folder = *line.dir;
+    // The hints name it as the user did, the same on every platform.
+    const InitFolder initFolder{folder.string(), line.dir ? "--dir" : file == "-" ? "" : "the scenario's folder"};
     // Named from where nuvhost was started, not from the init file folder it runs in.
     const std::filesystem::path junitPath =
         line.junit ? std::filesystem::absolute(*line.junit) : std::filesystem::path();
@@ -122,7 +125,7 @@ int RunCommand(const CommandLine& line) {
     header.driver = driver->path;
     header.instance = instance;
     header.initFolder = std::filesystem::current_path().string();
-    if (const std::string bom = InitFileByteOrderMark(instance); !bom.empty()) header.notes.push_back(bom);
+    if (const std::string bom = InitFileByteOrderMark(instance, initFolder); !bom.empty()) header.notes.push_back(bom);
     std::ostream quiet(nullptr);
     std::ostream& out = json ? quiet : std::cout;
     out << "nuvhost: driver " << driver->path << ", " << CardLibraryLabel() << ", instance " << instance
@@ -131,7 +134,7 @@ int RunCommand(const CommandLine& line) {
     DriverInstance host(driver->entry, instance,
                         [&out](const HostMessage& m) { out << "    " << MessageText(m) << "\n"; });
     PowerOnAndTrace(line.trace);
-    const RunSummary summary = RunScenario(scenario, host, out);
+    const RunSummary summary = RunScenario(scenario, host, out, initFolder);
 
     if (line.junit) {
         std::ofstream junit(junitPath, std::ios::binary);

@@ -55,6 +55,19 @@ std::optional<unsigned> ParseHexByte(std::string_view text) {
     return value;
 }
 
+std::optional<std::vector<std::uint8_t>> ParseHexByteRun(std::string_view text) {
+    if (const auto byte = ParseHexByte(text)) return std::vector<std::uint8_t>{static_cast<std::uint8_t>(*byte)};
+    if (StartsWithHexPrefix(text)) text.remove_prefix(2);
+    if (text.size() < 4 || text.size() % 2 != 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t at = 0; at < text.size(); at += 2) {
+        const auto byte = ParseHexByte(text.substr(at, 2));
+        if (!byte) return std::nullopt;
+        bytes.push_back(static_cast<std::uint8_t>(*byte));
+    }
+    return bytes;
+}
+
 std::string FormatFloat(float value) {
     // Plain digits for the magnitudes a plant has; exponent form only far outside them.
     constexpr float kPlainFrom = 1e-6f, kPlainBelow = 1e16f;

@@ -20,6 +20,10 @@ std::optional<float> ParseFloat(std::string_view text);
 // a uint8_t: g++ -m32 tests an optional<uint8_t>'s flag and undefined payload
 // in one 16-bit register, which valgrind reports as a use of undefined bits.
 std::optional<unsigned> ParseHexByte(std::string_view text);
+// One word of hex bytes as engineers copy them: one byte as ParseHexByte
+// takes it, or a run of byte pairs as a bus monitor prints them ("FB2E",
+// "0xFB2E"); nothing for anything else (an odd run, a non-hex digit).
+std::optional<std::vector<std::uint8_t>> ParseHexByteRun(std::string_view text);
 
 // The shortest decimal text that reads back as the same float.
 std::string FormatFloat(float value);
