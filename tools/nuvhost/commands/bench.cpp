@@ -166,9 +166,11 @@ private:
 
     void Row(const Request& what, double ns, double floorNs) {
         Lead(what);
-        out_ << std::fixed << std::setprecision(1) << std::setw(kDriverWidth) << ns;
+        // A space of its own before the figure: a request of a millisecond or
+        // more (a write through a Modbus gateway) must not run into the function.
+        out_ << std::fixed << std::setprecision(1) << ' ' << std::setw(kDriverWidth - 1) << ns;
         if (floorNs > 0) {
-            out_ << std::setw(kCardWidth) << floorNs << std::setw(kShareWidth) << ns - floorNs;
+            out_ << ' ' << std::setw(kCardWidth - 1) << floorNs << ' ' << std::setw(kShareWidth - 1) << ns - floorNs;
         } else {
             out_ << std::setw(kCardWidth) << "-" << std::setw(kShareWidth) << ns;
         }
