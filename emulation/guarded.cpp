@@ -1,5 +1,6 @@
 #include "emulation/guarded.hpp"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,8 +51,14 @@ bool Guarded::Intact() const {
     const std::uint8_t* after = storage_.get() + kGuard + size_;
     UNFENCE(before, kGuard);
     UNFENCE(after, kGuard);
-    bool intact = true;
-    for (std::size_t i = 0; i < kGuard; ++i) intact = intact && before[i] == kGuardByte && after[i] == kGuardByte;
+    // One comparison per zone: the fuzz targets check every buffer after every request.
+    static const auto pattern = [] {
+        std::array<std::uint8_t, kGuard> bytes{};
+        bytes.fill(kGuardByte);
+        return bytes;
+    }();
+    const bool intact =
+        std::memcmp(before, pattern.data(), kGuard) == 0 && std::memcmp(after, pattern.data(), kGuard) == 0;
     FENCE(before, kGuard);
     FENCE(after, kGuard);
     return intact;

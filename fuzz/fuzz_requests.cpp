@@ -18,7 +18,9 @@
 // states only as the state table allows; a read that did not succeed left the
 // value alone, and a value that was delivered is in the host's format.
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "cards/soft/dp_master.hpp"
@@ -72,12 +74,41 @@ std::size_t HostValueSize(std::uint32_t function, const GateIo& io, std::size_t 
     }
 }
 
+// Function 1 without an init file makes the same context every time, with no
+// card call and no file written: it runs once, checked, and every session
+// starts from a copy of what it made. (Function 1 drawn from the input still
+// runs in full.)
+const std::vector<std::uint8_t>& StartedContext() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        fuzz::HostContext host;
+        fuzz::GuardedRecord<rizuz::InitParams> params;
+        const unsigned calls = fuzz::CardCallTotal();
+        FUZZ_REQUIRE(host.Call(rizuz::kInitNuv, params.get()) == rizuz::kDone);
+        FUZZ_REQUIRE(host.Intact() && params.Intact() && fuzz::CardCallTotal() == calls);
+        return std::vector<std::uint8_t>(host.bytes(), host.bytes() + host.size());
+    }();
+    return bytes;
+}
+
+// The input area's start pattern; no coverage of its own, so that 4096 bytes
+// cost what a memcpy costs.
+FUZZ_UNTRACED void FillPattern(std::span<std::uint8_t, softcard::kAreaSize> area, std::uint8_t seed) {
+    static std::array<std::uint8_t, softcard::kAreaSize> pattern{};
+    static int patternSeed = -1;
+    if (patternSeed != seed) {
+        for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(i * seed + (i >> 8));
+        patternSeed = seed;
+    }
+    std::memcpy(area.data(), pattern.data(), pattern.size());
+}
+
 class Session {
 public:
     explicit Session(fuzz::Input& input) : in_(input) {}
 
     void Run() {
-        GuardedInitParams();
+        const std::vector<std::uint8_t>& started = StartedContext();
+        std::memcpy(host_.bytes(), started.data(), started.size());
         Configure();
         for (unsigned n = 0; n < kMaxCommands && !in_.Empty(); ++n) {
             switch (in_.Byte() % 8) {
@@ -95,6 +126,11 @@ private:
     fuzz::HostContext host_;
     std::vector<HostGate> gates_;
     std::size_t nextGate_ = 0;
+    // The host's records, one of each for the session: filled afresh for
+    // every request, their guards checked after it.
+    fuzz::GuardedRecord<GateDefinition> definition_;
+    fuzz::GuardedRecord<GateIo> io_;
+    std::vector<std::uint8_t> valueBefore_;
 
     DriverContext& context() { return host_.context(); }
     unsigned card() { return context().card; }
@@ -112,8 +148,7 @@ private:
         softcard::SetCommBit(card(), static_cast<softcard::CommBit>(in_.Byte() % 3));
         softcard::SetLoopback(card(), (in_.Byte() & 1) != 0);
         const std::uint8_t seed = in_.Byte();
-        auto area = softcard::InputArea(card());
-        for (std::size_t i = 0; i < area.size(); ++i) area[i] = static_cast<std::uint8_t>(i * seed + (i >> 8));
+        FillPattern(softcard::InputArea(card()), seed);
     }
 
     void InjectFault() {
@@ -232,7 +267,8 @@ private:
         const std::int32_t gateType = static_cast<std::int8_t>(in_.Byte()) % 10;
         const std::int32_t blockCount = static_cast<std::int16_t>(in_.U16());
         auto text = fuzz::GuardedText(in_.Bytes(in_.Byte() % 24));
-        fuzz::GuardedRecord<GateDefinition> definition;
+        fuzz::GuardedRecord<GateDefinition>& definition = definition_;
+        *definition = GateDefinition{};
         definition->address = reinterpret_cast<char*>(text->data());
         definition->gateType = gateType;
         definition->blockCount = blockCount;
@@ -296,7 +332,8 @@ private:
         DrawTransfer(function, locator, count, addressText);
         auto address = fuzz::GuardedText(addressText);
 
-        fuzz::GuardedRecord<GateIo> io;
+        fuzz::GuardedRecord<GateIo>& io = io_;
+        *io = GateIo{};
         io->address = reinterpret_cast<char*>(address->data());
         io->reserved4 = io->reserved28 = io->reserved36 = kUntouched;
         io->locator = locator;
@@ -320,7 +357,8 @@ private:
         }
         io->value = value.data();
 
-        const std::vector<std::uint8_t> valueBefore(value.data(), value.data() + valueSize);
+        std::vector<std::uint8_t>& valueBefore = valueBefore_;  // one buffer for the session's transfers
+        valueBefore.assign(value.data(), value.data() + valueSize);
         const GateIo ioBefore = *io;
         const std::string addressBefore(reinterpret_cast<const char*>(address->data()));
 
@@ -405,8 +443,8 @@ private:
     NuvResult Check(std::uint32_t function, Call&& call) {
         DriverContext& c = context();
         const DriverContext before = c;
-        const std::vector<std::uint8_t> spare(host_.bytes() + sizeof(DriverContext),
-                                              host_.bytes() + rizuz::kContextSize);
+        std::array<std::uint8_t, rizuz::kContextSize - sizeof(DriverContext)> spare;
+        std::memcpy(spare.data(), host_.bytes() + sizeof(DriverContext), spare.size());
         const unsigned calls = fuzz::CardCallTotal();
         fuzz::ResetMessages();
 

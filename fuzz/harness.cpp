@@ -56,11 +56,7 @@ const std::string& FirstMessage() { return g_first; }
 
 // ---- Soft card -----------------------------------------------------------
 
-unsigned CardCallTotal() {
-    unsigned total = 0;
-    for (unsigned c = 0; c < softcard::kCallCount; ++c) total += softcard::CallCount(static_cast<softcard::Call>(c));
-    return total;
-}
+unsigned CardCallTotal() { return softcard::CallTotal(); }
 
 void ResetCard() {
     softcard::Reset();

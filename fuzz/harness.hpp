@@ -17,6 +17,14 @@
 #include "rizuz/nuv_main.hpp"
 #include "rizuz/records.hpp"
 
+// A helper of the harness the fuzzer need not see: no coverage counters and no
+// comparison tracing in it (clang's fuzzer builds; nothing elsewhere).
+#if defined(__clang__)
+#define FUZZ_UNTRACED __attribute__((noinline, no_sanitize("coverage")))
+#else
+#define FUZZ_UNTRACED
+#endif
+
 namespace fuzz {
 
 // Takes the fuzzer's bytes front to back; past the end everything reads 0.

@@ -192,3 +192,22 @@ SCENARIOS = {
 }
 for name, text in SCENARIOS.items():
     write("scenario", name, text)
+
+# ---- gsd_file: a GSD file's bytes ------------------------------------------
+
+for path in ["examples/slave5.gsd", "tests/nuvhost/gsd/unclosed.gsd"]:
+    write("gsd_file", path.replace("/", "-"), (ROOT / path).read_bytes())
+
+GSD_FILES = {
+    "crlf-bom-continued": b'\xef\xbb\xbf#Profibus_DP\r\nVendor_Name = "A" ; c\r\nModel_Name = \\\r\n "B"\r\n'
+                          b'Ident_Number = 0x1234\r\nModule = "DI, 8" 0x10\r\nChannel_Diag(16) = "x"\r\nEndModule\r\n',
+    "areas": b'#Profibus_DP\nUnit_Diag_Bit(0) = "a"\nUnit_Diag_Not_Bit(7) = "b"\nUnit_Diag_Area = 8-11\n'
+             b'Value(0) = "c"\nValue(15) = "d"\nUnit_Diag_Area_End\nUnit_Diag_Area = 16-16\nUnit_Diag_Area_End\n',
+    "nested-module": b'#Profibus_DP\nModule = "a" 0x10\nModule = "b" 0x20\nEndModule\n',
+    "not-gsd": b"GSD_Revision = 3\n",
+    "bad-numbers": b'#Profibus_DP\nIdent_Number = 0x10000\nUnit_Diag_Area = 9-3\nUnit_Diag_Bit(x) = "y"\n',
+    "skipped-blocks": b'#profibus_dp\nPrm_Text_Def_List\nText(0) = "z"\nEndPrm_Text\nExtUserPrmData = 1 "q"\n'
+                      b'EndExtUserPrmData\nModule = "1" 0x10\nEndModule\nModule = "2x" 0x11\nEndModule',
+}
+for name, text in GSD_FILES.items():
+    write("gsd_file", name, text)

@@ -2,7 +2,7 @@
 # fuzz/corpus/<name>/. Built as libFuzzer programs in the fuzz preset
 # (fuzz/CMakeLists.txt) and as corpus replay tests everywhere the tests are
 # built (tests/proof/CMakeLists.txt).
-set(RIZUZ_FUZZ_TARGETS definitions init_file requests dp_diagnosis modbus_config gate_list scenario)
+set(RIZUZ_FUZZ_TARGETS definitions init_file requests dp_diagnosis modbus_config gate_list scenario gsd_file)
 # Of them, the targets of nuvhost's readers (check's gate lists, run's
 # scenarios): they link nuvhost as its program is linked (its message
 # function, the soft card behind the card calls), not the driver harness.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <optional>
 
 #include "cards/soft/soft_card.hpp"
@@ -53,8 +54,17 @@ struct Faults {
     Injected late, stale, fault, answerCode, length, dataCount, drop, refuse;
 };
 
+std::array<std::bitset<256>, kBoardCount> AllSlaves() {
+    std::array<std::bitset<256>, kBoardCount> all;
+    for (auto& board : all) board.set();
+    return all;
+}
+
 struct Master {
     std::array<std::array<Slave, 256>, kBoardCount> slaves{};
+    // The slaves set or removed since the last power-on: Reset builds only
+    // these again (the fuzz targets reset the card on every input).
+    std::array<std::bitset<256>, kBoardCount> changed = AllSlaves();
     Faults faults{};
 };
 
@@ -141,26 +151,33 @@ void Reset() { PowerOn(TheMaster()); }
 namespace {
 
 void PowerOn(Master& master) {
-    for (auto& board : master.slaves) {
-        for (unsigned address = 0; address < board.size(); ++address) {
-            Slave& slave = board[address];
+    master.faults = {};
+    for (unsigned card = 0; card < kBoardCount; ++card) {
+        std::bitset<256>& changed = master.changed[card];
+        for (unsigned address = 0; changed.any() && address < changed.size(); ++address) {
+            if (!changed[address]) continue;
+            changed[address] = false;
+            Slave& slave = master.slaves[card][address];
             slave.diagnosis = DefaultDiagnosis(static_cast<std::uint8_t>(address));
             slave.configured = !slave.diagnosis.empty();
         }
     }
-    master.faults = {};
 }
 
 }  // namespace
 
 void SetDiagnosis(unsigned card, std::uint8_t slave, std::span<const std::uint8_t> bytes) {
+    TheMaster().changed[card % kBoardCount][slave] = true;
     Slave& s = SlaveOf(card, slave);
     s.configured = true;
     s.diagnosis.assign(bytes.begin(),
                        bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kMaxDiagnosisSize)));
 }
 
-void RemoveSlave(unsigned card, std::uint8_t slave) { SlaveOf(card, slave) = Slave{}; }
+void RemoveSlave(unsigned card, std::uint8_t slave) {
+    TheMaster().changed[card % kBoardCount][slave] = true;
+    SlaveOf(card, slave) = Slave{};
+}
 bool IsConfigured(unsigned card, std::uint8_t slave) { return SlaveOf(card, slave).configured; }
 std::vector<std::uint8_t> Diagnosis(unsigned card, std::uint8_t slave) { return SlaveOf(card, slave).diagnosis; }
 

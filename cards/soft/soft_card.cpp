@@ -141,6 +141,11 @@ void FailCall(Call call, std::int16_t code, unsigned nth, unsigned times) {
 void ClearFaults() { TheCard().faults = {}; }
 
 unsigned CallCount(Call call) { return TheCard().counts[static_cast<unsigned>(call)]; }
+unsigned CallTotal() {
+    unsigned total = 0;
+    for (const unsigned count : TheCard().counts) total += count;
+    return total;
+}
 void SetCallLog(bool on) { TheCard().logOn = on; }
 const std::deque<CallRecord>& CallLog() { return TheCard().log; }
 void ClearCallLog() { TheCard().log.clear(); }

@@ -123,6 +123,8 @@ void ClearFaults();
 
 // Counts of every call since the last Reset (kept even with the log off).
 unsigned CallCount(Call call);
+// Calls of every kind together since Reset.
+unsigned CallTotal();
 // The newest kCallLogDepth calls. Off makes the card cheaper (benchmarks).
 void SetCallLog(bool on);
 const std::deque<CallRecord>& CallLog();

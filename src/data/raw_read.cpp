@@ -24,7 +24,9 @@ NuvResult RawRead(const DriverRequest& request) {
     io.locator.width = kRawWidth;
     const NuvResult result = ExchangeImage(0, io, context);
     if (result != kDone) return result;
-    std::memcpy(io.value, context.receiveBuffer, static_cast<std::size_t>(io.count));
+    // For 0 bytes the host may hand no buffer at all: nothing to copy, and
+    // memcpy must not see its null pointer.
+    if (io.count > 0) std::memcpy(io.value, context.receiveBuffer, static_cast<std::size_t>(io.count));
     return kDone;
 }
 

@@ -59,6 +59,17 @@ TEST_F(RawImageTest, ReadOfNoBytesAsksForNoneAndIsDone) {
     }
 }
 
+// The host sizes a raw buffer by its count: for 0 bytes it may hand no buffer
+// at all, and the driver must not hand that null pointer to memcpy (a fuzz
+// input of nuvhost's scenarios, fuzz/corpus/scenario/crash-raw-read-of-no-bytes-without-buffer,
+// found it under UndefinedBehaviorSanitizer).
+TEST_F(RawImageTest, ReadOfNoBytesIntoNoBufferIsDone) {
+    for (std::int32_t selector : {std::int32_t{'I'}, 0}) {
+        GateIo io = MakeIo(nullptr, {0, selector, 4, -1, 12345}, 0, nullptr);
+        EXPECT_EQ(Call(kRawRead, &io), kDone) << selector;
+    }
+}
+
 TEST_F(RawImageTest, AnySelectorButIReadsTheOutputAreaBack) {
     for (std::int32_t selector : {0, std::int32_t{'O'}, std::int32_t{'i'}, 0x10049}) {
         Bytes value(10, 0xAA);

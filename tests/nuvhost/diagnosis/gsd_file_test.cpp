@@ -81,6 +81,16 @@ TEST(GsdFile, KeepsUtf8TextsAndBlanksControlCharacters) {
               "e 1");
 }
 
+// Bytes F5 to FF never start UTF-8: followed by what looks like continuation
+// bytes they are still ISO 8859-1, so the text printed is valid UTF-8 (a fuzz
+// input, fuzz/corpus/gsd_file/lead-byte-ff, once passed them through raw).
+TEST(GsdFile, ReadsBytesThatStartNoUtf8AsLatin1) {
+    GsdError error;
+    const auto gsd = ParseGsd("#Profibus_DP\nModel_Name = \"\xFF\xA1\xA1 \xF5\x80\x80\"\n", error);
+    ASSERT_TRUE(gsd) << error.why;
+    EXPECT_EQ(gsd->model, "\xC3\xBF\xC2\xA1\xC2\xA1 \xC3\xB5\xC2\x80\xC2\x80");
+}
+
 struct UnreadableCase {
     const char* what;
     const char* text;
