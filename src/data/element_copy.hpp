@@ -3,10 +3,10 @@
 // between the two sides, so a block that needs neither is one copy; otherwise
 // each case is a plain loop with its branches decided once, outside it.
 //
-// Three routes, by the context's vectorUnit (set from the processor): with
-// AVX2 its kernels do the whole 32-byte steps, SSE2's the next 16 bytes and
-// the plain loop the few elements left; with SSE2 alone its kernels do the
-// whole 16-byte steps; without a vector unit the plain loop does all.
+// The routes, by the context's vectorUnit (set from the processor): the
+// vector kernels of that unit do the whole steps of a block (AVX2's 32-byte
+// steps, then one of SSSE3's 16-byte steps), the plain loop the few elements
+// left; without a vector unit the plain loop does all.
 #pragma once
 
 #include <cstddef>
@@ -15,26 +15,25 @@
 
 #include "common/host_value.hpp"
 #include "data/conversions.hpp"
-#include "data/element_copy_avx2.hpp"
-#include "data/element_copy_sse2.hpp"
+#include "data/vector_kernels.hpp"
 #include "data/vector_unit.hpp"
 
 namespace rizuz {
 
-// The elements from the start of a block that the vector kernels of `unit`
-// do: AVX2's 32-byte steps where the unit has them, then SSE2's 16-byte steps
-// over what is left. The plain loop does the rest.
-template <std::size_t kElementSize, typename... Flags>
-inline std::size_t VectorSteps(VectorUnit unit,
-                               std::size_t (*avx2Kernel)(std::uint8_t*, const std::uint8_t*, std::size_t, Flags...),
-                               std::size_t (*sse2Kernel)(std::uint8_t*, const std::uint8_t*, std::size_t, Flags...),
-                               std::uint8_t* to, const std::uint8_t* from, std::size_t count, Flags... flags) {
-    constexpr std::size_t kSse2Step = 16 / kElementSize;  // elements in one SSE2 step
-    if (unit == VectorUnit::kNone) return 0;
-    const std::size_t wide = unit == VectorUnit::kAvx2 ? avx2Kernel(to, from, count, flags...) : 0;
-    if (count - wide < kSse2Step) return wide;  // not worth a call
-    const std::size_t at = kElementSize * wide;
-    return wide + sse2Kernel(to + at, from + at, count - wide, flags...);
+// The elements from the start of a block that the vector kernels of `unit` do
+// with their `kKernel`: the route's whole steps, then those of the route that
+// takes its remainder, while a 16-byte step is left.
+template <std::size_t kElementSize, auto kKernel, typename... Flags>
+inline std::size_t VectorSteps(VectorUnit unit, std::uint8_t* to, const std::uint8_t* from, std::size_t count,
+                               Flags... flags) {
+    constexpr std::size_t kNarrowestStep = 16 / kElementSize;  // elements
+    std::size_t done = 0;
+    for (const VectorKernels* kernels = KernelsOf(unit); kernels != nullptr && count - done >= kNarrowestStep;
+         kernels = kernels->remainder) {
+        const std::size_t at = kElementSize * done;
+        done += (kernels->*kKernel)(to + at, from + at, count - done, flags...);
+    }
+    return done;
 }
 
 // 16-bit elements; exchanging the two bytes is its own inverse, so one
@@ -45,7 +44,7 @@ inline void CopyElements16(std::uint8_t* __restrict to, const std::uint8_t* __re
         std::memcpy(to, from, 2 * count);
         return;
     }
-    const std::size_t done = VectorSteps<2>(unit, avx2::SwapElements16, sse2::SwapElements16, to, from, count);
+    const std::size_t done = VectorSteps<2, &VectorKernels::swapElements16>(unit, to, from, count);
     for (std::size_t i = 2 * done; i < 2 * count; i += 2) {
         to[i] = from[i + 1];
         to[i + 1] = from[i];
@@ -55,7 +54,7 @@ inline void CopyElements16(std::uint8_t* __restrict to, const std::uint8_t* __re
 // 32-bit elements reversed byte for byte: Reverse32 of each element, either direction.
 inline void ReverseElements32(std::uint8_t* __restrict to, const std::uint8_t* __restrict from, std::size_t count,
                               VectorUnit unit) {
-    const std::size_t done = VectorSteps<4>(unit, avx2::ReverseElements32, sse2::ReverseElements32, to, from, count);
+    const std::size_t done = VectorSteps<4, &VectorKernels::reverseElements32>(unit, to, from, count);
     for (std::size_t i = 4 * done; i < 4 * count; i += 4) {
         to[i] = from[i + 3];
         to[i + 1] = from[i + 2];
@@ -76,8 +75,7 @@ inline void CardToHost32(std::uint8_t* __restrict host, const std::uint8_t* __re
         }
         return;
     }
-    const std::size_t done =
-        VectorSteps<4>(unit, avx2::CardToHostSiemens, sse2::CardToHostSiemens, host, card, count, swap);
+    const std::size_t done = VectorSteps<4, &VectorKernels::cardToHostSiemens>(unit, host, card, count, swap);
     if (swap) {
         for (std::size_t i = 4 * done; i < 4 * count; i += 4)
             host_value::Store32(host + i, SiemensToIeee(Reverse32(card + i)));
@@ -99,8 +97,7 @@ inline void HostToCard32(std::uint8_t* __restrict card, const std::uint8_t* __re
         }
         return;
     }
-    const std::size_t done =
-        VectorSteps<4>(unit, avx2::HostToCardSiemens, sse2::HostToCardSiemens, card, host, count, swap);
+    const std::size_t done = VectorSteps<4, &VectorKernels::hostToCardSiemens>(unit, card, host, count, swap);
     if (swap) {
         for (std::size_t i = 4 * done; i < 4 * count; i += 4)
             StoreCard32(card + i, IeeeToSiemens(host_value::Load32(host + i)), true);
