@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "data/conversions.hpp"
+#include "data/element_loops.hpp"
 #include "data/vector_kernels.hpp"
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -27,6 +28,7 @@ namespace {
 struct Unit : vector::ShuffleOps<Unit> {
     using Vec = __m256i;
     static constexpr std::size_t kBytes = 32;
+    static constexpr const VectorKernels* kNarrower = &ssse3::kKernels;  // the last 16 bytes
 
     RIZUZ_VECTOR_INLINE static Vec Load(const std::uint8_t* from) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
@@ -67,7 +69,7 @@ struct Unit : vector::ShuffleOps<Unit> {
 
 }  // namespace
 
-const VectorKernels kKernels = vector::Kernels<Unit>::Table(&ssse3::kKernels);
+const VectorKernels kKernels = vector::Kernels<Unit>::kTable;
 
 }  // namespace rizuz::avx2
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "data/conversions.hpp"
+#include "data/element_loops.hpp"
 #include "data/vector_kernels.hpp"
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -57,7 +58,7 @@ struct Unit : vector::Ops128<Unit> {
 
 }  // namespace
 
-const VectorKernels kKernels = vector::Kernels<Unit>::Table(nullptr);
+const VectorKernels kKernels = vector::Kernels<Unit>::kTable;
 
 }  // namespace rizuz::sse2
 

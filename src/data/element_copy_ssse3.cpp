@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "data/conversions.hpp"
+#include "data/element_loops.hpp"
 #include "data/vector_kernels.hpp"
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -37,7 +38,7 @@ struct Unit : vector::Ops128<Unit>, vector::ShuffleOps<Unit> {
 
 }  // namespace
 
-const VectorKernels kKernels = vector::Kernels<Unit>::Table(nullptr);
+const VectorKernels kKernels = vector::Kernels<Unit>::kTable;
 
 }  // namespace rizuz::ssse3
 

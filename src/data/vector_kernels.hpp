@@ -1,10 +1,10 @@
 // The vector routes of the block loops, one table of kernels each. A kernel
-// does the largest whole number of its unit's steps (16 or 32 bytes) of a
-// block and returns how many elements it did; the plain loop of
-// element_copy.hpp does the rest. The kernels are written once
+// does a whole block: its unit's steps (16 or 32 bytes), then a narrower
+// route's step where the unit has one, then the plain loop of
+// element_loops.hpp for the few elements left. The kernels are written once
 // (vector_lanes.hpp) and compiled once per instruction set, each in its own
-// file, while the rest of the DLL stays plain i686: call a route's kernels only
-// when ProcessorVectorUnit() named that unit or a later one.
+// file, while the rest of the DLL stays plain i686: call a route's kernels
+// only when ProcessorVectorUnit() named that unit or a later one.
 //
 // The element orders and conversions are those of conversions.hpp, lane by
 // lane; tests/data/float_exhaustive.cpp holds every route to one model over
@@ -21,15 +21,13 @@ namespace rizuz {
 
 struct VectorKernels {
     // 16-bit elements with their two bytes exchanged (either direction).
-    std::size_t (*swapElements16)(std::uint8_t* to, const std::uint8_t* from, std::size_t count);
+    void (*swapElements16)(std::uint8_t* to, const std::uint8_t* from, std::size_t count);
     // 32-bit elements with their four bytes reversed (either direction).
-    std::size_t (*reverseElements32)(std::uint8_t* to, const std::uint8_t* from, std::size_t count);
+    void (*reverseElements32)(std::uint8_t* to, const std::uint8_t* from, std::size_t count);
     // Siemens floats from the card to IEEE singles for the host, Reverse32 first with `swap`.
-    std::size_t (*cardToHostSiemens)(std::uint8_t* host, const std::uint8_t* card, std::size_t count, bool swap);
+    void (*cardToHostSiemens)(std::uint8_t* host, const std::uint8_t* card, std::size_t count, bool swap);
     // IEEE singles from the host to Siemens floats on the card, Reverse32 last with `swap`.
-    std::size_t (*hostToCardSiemens)(std::uint8_t* card, const std::uint8_t* host, std::size_t count, bool swap);
-    // The route whose narrower steps take what is left after this one's, or null.
-    const VectorKernels* remainder;
+    void (*hostToCardSiemens)(std::uint8_t* card, const std::uint8_t* host, std::size_t count, bool swap);
 };
 
 #if defined(__i386__) || defined(__x86_64__)

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "data/conversions.hpp"
+#include "data/element_loops.hpp"
 #include "data/vector_kernels.hpp"
 
 // The host calls NuvMain with the stack aligned to 4 bytes only (the Win32
@@ -42,6 +43,7 @@ template <typename Self>
 struct Ops128 {
     using Vec = __m128i;
     static constexpr std::size_t kBytes = 16;
+    static constexpr const VectorKernels* kNarrower = nullptr;  // none narrower
 
     RIZUZ_VECTOR_INLINE static Vec Load(const std::uint8_t* from) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));  // the host's buffer may sit anywhere
@@ -142,10 +144,12 @@ RIZUZ_VECTOR_INLINE typename Unit::Vec SiemensToIeeeLanes(typename Unit::Vec car
         exponent = Unit::And(card, Unit::Constant(0xFF000000u));
     }
     const Vec magnitude = Unit::ShiftRight32(Unit::Abs32(mantissaUp), Bits<6>{});
+    // The biased exponent goes before the fraction is taken out of the
+    // magnitude, so that the magnitude needs no copy on two-operand SSE.
+    const Vec biased = Unit::KeepWhereNonZero(Unit::Add8(exponent, Unit::Constant(kExponentBias << 24)), magnitude);
     const Vec fraction = Unit::SubtractSaturated8(magnitude, Unit::Constant(1u << 24));
-    const Vec ieeeUp = Unit::Add8(Unit::Add8(exponent, Unit::Constant(kExponentBias << 24)), fraction);
     const Vec sign = Unit::And(mantissaUp, Unit::Constant(0x80000000u));
-    return Unit::Or(Unit::ShiftRight32(Unit::KeepWhereNonZero(ieeeUp, magnitude), Bits<1>{}), sign);
+    return Unit::Or(Unit::ShiftRight32(Unit::Add8(biased, fraction), Bits<1>{}), sign);
 }
 
 // IeeeToSiemens lane by lane, then the card's byte order with `swap`.
@@ -172,7 +176,9 @@ RIZUZ_VECTOR_INLINE typename Unit::Vec HostToCardSiemensLanes(typename Unit::Vec
     }
 }
 
-// The kernels of one unit, and its table.
+// The kernels of one unit, and its table. A unit may name a narrower route,
+// `kNarrower`, for what is left after its whole steps (AVX2 leaves 16 bytes
+// to SSSE3); the last few elements go through the plain loops.
 template <typename Unit>
 struct Kernels {
     using Vec = typename Unit::Vec;
@@ -192,33 +198,47 @@ struct Kernels {
         return whole;
     }
 
-    RIZUZ_VECTOR_ENTRY static std::size_t SwapElements16(std::uint8_t* to, const std::uint8_t* from,
-                                                         std::size_t count) {
-        return Steps<&Swap16Lanes<Unit>>(to, from, 2 * count) / 2;
+    // The elements after `done`: the narrower route's kernel while a 16-byte
+    // step is left, the plain loop otherwise.
+    template <auto kNarrowerKernel, auto kPlain, typename... Flags>
+    RIZUZ_VECTOR_INLINE static void Rest(std::uint8_t* to, const std::uint8_t* from, std::size_t elementSize,
+                                         std::size_t done, std::size_t count, Flags... flags) {
+        if constexpr (Unit::kNarrower != nullptr) {
+            if (elementSize * (count - done) >= 16) {
+                const std::size_t at = elementSize * done;
+                return (Unit::kNarrower->*kNarrowerKernel)(to + at, from + at, count - done, flags...);
+            }
+        }
+        if (done != count) kPlain(to, from, done, count, flags...);
     }
 
-    RIZUZ_VECTOR_ENTRY static std::size_t ReverseElements32(std::uint8_t* to, const std::uint8_t* from,
-                                                            std::size_t count) {
-        return Steps<&Reverse32Lanes<Unit>>(to, from, 4 * count) / 4;
+    RIZUZ_VECTOR_ENTRY static void SwapElements16(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+        const std::size_t done = Steps<&Swap16Lanes<Unit>>(to, from, 2 * count) / 2;
+        Rest<&VectorKernels::swapElements16, &plain::SwapElements16>(to, from, 2, done, count);
     }
 
-    RIZUZ_VECTOR_ENTRY static std::size_t CardToHostSiemens(std::uint8_t* host, const std::uint8_t* card,
-                                                            std::size_t count, bool swap) {
-        return (swap ? Steps<&SiemensToIeeeLanes<Unit, true>>(host, card, 4 * count)
-                     : Steps<&SiemensToIeeeLanes<Unit, false>>(host, card, 4 * count)) /
-               4;
+    RIZUZ_VECTOR_ENTRY static void ReverseElements32(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+        const std::size_t done = Steps<&Reverse32Lanes<Unit>>(to, from, 4 * count) / 4;
+        Rest<&VectorKernels::reverseElements32, &plain::ReverseElements32>(to, from, 4, done, count);
     }
 
-    RIZUZ_VECTOR_ENTRY static std::size_t HostToCardSiemens(std::uint8_t* card, const std::uint8_t* host,
-                                                            std::size_t count, bool swap) {
-        return (swap ? Steps<&HostToCardSiemensLanes<Unit, true>>(card, host, 4 * count)
-                     : Steps<&HostToCardSiemensLanes<Unit, false>>(card, host, 4 * count)) /
-               4;
+    RIZUZ_VECTOR_ENTRY static void CardToHostSiemens(std::uint8_t* host, const std::uint8_t* card, std::size_t count,
+                                                     bool swap) {
+        const std::size_t done = (swap ? Steps<&SiemensToIeeeLanes<Unit, true>>(host, card, 4 * count)
+                                       : Steps<&SiemensToIeeeLanes<Unit, false>>(host, card, 4 * count)) /
+                                 4;
+        Rest<&VectorKernels::cardToHostSiemens, &plain::CardToHostSiemens>(host, card, 4, done, count, swap);
     }
 
-    static constexpr VectorKernels Table(const VectorKernels* remainder) {
-        return {&SwapElements16, &ReverseElements32, &CardToHostSiemens, &HostToCardSiemens, remainder};
+    RIZUZ_VECTOR_ENTRY static void HostToCardSiemens(std::uint8_t* card, const std::uint8_t* host, std::size_t count,
+                                                     bool swap) {
+        const std::size_t done = (swap ? Steps<&HostToCardSiemensLanes<Unit, true>>(card, host, 4 * count)
+                                       : Steps<&HostToCardSiemensLanes<Unit, false>>(card, host, 4 * count)) /
+                                 4;
+        Rest<&VectorKernels::hostToCardSiemens, &plain::HostToCardSiemens>(card, host, 4, done, count, swap);
     }
+
+    static constexpr VectorKernels kTable{&SwapElements16, &ReverseElements32, &CardToHostSiemens, &HostToCardSiemens};
 };
 
 }  // namespace rizuz::vector
