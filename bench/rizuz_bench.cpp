@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "host_context.hpp"
-#include "host_gate.hpp"
+#include "cards/soft/soft_card.hpp"
+#include "emulation/host_context.hpp"
+#include "emulation/host_gate.hpp"
 #include "rizuz/card_library.hpp"
 #include "rizuz/functions.hpp"
 #include "rizuz/host_log.hpp"
 #include "rizuz/memory_type.hpp"
 #include "rizuz/nuv_main.hpp"
 #include "rizuz/vector_unit.hpp"
-#include "soft_card.hpp"
 #if defined(_WIN32)
-#include "palkit.hpp"
+#include "emulation/palkit.hpp"
 #endif
 
 namespace {
@@ -50,9 +50,9 @@ constexpr std::size_t kBlock = 512;
 // The host: one context, started once; swap and convert set per case as the
 // init file would set them, and the route of the block loops as function 1
 // would set it on a processor whose best unit it is.
-class Host : public hostemu::HostContext {
+class Host : public emulation::HostContext {
 public:
-    Host() : hostemu::HostContext(&NuvMain) {
+    Host() : emulation::HostContext(&NuvMain) {
 #if defined(_WIN32)
         // rizuz.dll sends its messages to PALKIT.dll, not to the err above.
         PalkitSetSink([](int, const char*, void*) { ++g_messages; }, nullptr);
@@ -96,9 +96,9 @@ std::uint8_t* HostBuffer() {
 class Gate {
 public:
     Gate(const std::string& text, std::int32_t gateTypeOrCount, bool block)
-        : gate_(hostemu::MakeGate(text, block, gateTypeOrCount)) {
-        accepted_ = hostemu::Define(TheHost(), gate_, block ? 0 : gateTypeOrCount) == kDone;
-        io_ = hostemu::IoFor(gate_, HostBuffer());
+        : gate_(emulation::MakeGate(text, block, gateTypeOrCount)) {
+        accepted_ = emulation::Define(TheHost(), gate_, block ? 0 : gateTypeOrCount) == kDone;
+        io_ = emulation::IoFor(gate_, HostBuffer());
     }
     Gate(const Gate&) = delete;
     Gate& operator=(const Gate&) = delete;
@@ -107,7 +107,7 @@ public:
     const GateIo& io() const { return io_; }
 
 private:
-    hostemu::HostGate gate_;
+    emulation::HostGate gate_;
     GateIo io_{};
     bool accepted_ = false;
 };
@@ -153,7 +153,7 @@ void Raw(benchmark::State& state, std::uint32_t function, std::int32_t selector)
     Host& host = TheHost();
     std::uint8_t* const value = HostBuffer();
     Measure(state, [&] {
-        GateIo io = hostemu::RawIo(selector, 0, static_cast<std::int32_t>(kBlock), value);
+        GateIo io = emulation::RawIo(selector, 0, static_cast<std::int32_t>(kBlock), value);
         return host.Call(function, &io);
     });
 }

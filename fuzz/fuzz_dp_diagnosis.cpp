@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "dp_diagnosis.hpp"
+#include "diagnosis/dp_diagnosis.hpp"
 #include "harness.hpp"
 
 namespace {

@@ -21,10 +21,10 @@
 #include <cstring>
 #include <vector>
 
-#include "dp_master.hpp"
+#include "cards/soft/dp_master.hpp"
+#include "cards/soft/soft_card.hpp"
 #include "harness.hpp"
 #include "rizuz/memory_type.hpp"
-#include "soft_card.hpp"
 
 namespace {
 
@@ -40,7 +40,7 @@ constexpr unsigned kMaxCommands = 96;
 constexpr std::size_t kMaxDefinedGates = 8;
 
 // A gate the driver accepted, as the host keeps it.
-using hostemu::HostGate;
+using emulation::HostGate;
 
 bool IsIoFunction(std::uint32_t f) {
     using namespace rizuz;
@@ -266,7 +266,7 @@ private:
     void DrawTransfer(std::uint32_t function, GateLocator& locator, std::int32_t& count, std::string& address) {
         const unsigned mode = in_.Byte() % 4;
         if (function == rizuz::kRawRead || function == rizuz::kRawWrite) {
-            static constexpr std::int32_t kSelectors[] = {hostemu::kInputSelector, 0, 0x20052, 0x20053};
+            static constexpr std::int32_t kSelectors[] = {emulation::kInputSelector, 0, 0x20052, 0x20053};
             const unsigned pick = in_.Byte() % 5;
             locator = {0, pick < 4 ? kSelectors[pick] : in_.I32(), in_.U16(), -1, in_.I32()};
             count = static_cast<std::int16_t>(in_.U16());

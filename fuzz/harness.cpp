@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <new>
 
+#include "cards/soft/soft_card.hpp"
+#include "emulation/scratch_folder.hpp"
 #include "rizuz/host_log.hpp"
-#include "scratch_folder.hpp"
-#include "soft_card.hpp"
 
 namespace fuzz {
 
@@ -124,7 +124,7 @@ void LeaveScratchDirectory() {
 }  // namespace
 
 void EnterScratchDirectory() {
-    g_scratch = hostemu::MakeScratchFolder("rizuz-fuzz");
+    g_scratch = emulation::MakeScratchFolder("rizuz-fuzz");
     FUZZ_REQUIRE(!g_scratch.empty());
     std::error_code error;
     std::filesystem::current_path(g_scratch, error);

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "guarded.hpp"
-#include "host_context.hpp"
-#include "host_gate.hpp"
+#include "emulation/guarded.hpp"
+#include "emulation/host_context.hpp"
+#include "emulation/host_gate.hpp"
 #include "rizuz/functions.hpp"
 #include "rizuz/nuv_main.hpp"
 #include "rizuz/records.hpp"
@@ -45,17 +45,17 @@ private:
 };
 
 // Guarded host buffers and records, and the host's context block: the one host
-// emulation of the project (sim/emulation).
-using hostemu::Guarded;
-using hostemu::GuardedRecord;
-using hostemu::GuardedText;
+// emulation of the project (emulation/).
+using emulation::Guarded;
+using emulation::GuardedRecord;
+using emulation::GuardedText;
 
 // The host's context block: the announced 1052 bytes, guarded, requests
 // through the NuvMain the target links.
-class HostContext : public hostemu::HostContext {
+class HostContext : public emulation::HostContext {
 public:
-    HostContext() : hostemu::HostContext(&NuvMain) {}
-    rizuz::DriverContext& context() { return *hostemu::HostContext::context(); }
+    HostContext() : emulation::HostContext(&NuvMain) {}
+    rizuz::DriverContext& context() { return *emulation::HostContext::context(); }
 };
 
 // Messages the driver sent since the last ResetMessages. The sink itself stops

@@ -7,9 +7,9 @@
 #   win32    what ships: the DLL's artifact checks, and under Wine the unit
 #            suites, nuvhost.exe's runs, their parity with the Linux runs,
 #            the DLL loaded with LoadLibrary and the zip's dry run
-# Extra steps are scripts/test.d/*.sh: the coverage figures of src/ and sim/
-# (coverage preset), the format check (.clang-format, .editorconfig), the fuzz
-# smoke runs and the x86 memcheck.
+# Extra steps are scripts/test.d/*.sh: the coverage figures of src/, cards/,
+# emulation/ and tools/ (coverage preset), the format check (.clang-format,
+# .editorconfig), the fuzz smoke runs and the x86 memcheck.
 # RIZUZ_PRESETS picks presets (default: all four, in this order: win32's
 # parity tests compare with the default preset's nuvhost).
 set -euo pipefail

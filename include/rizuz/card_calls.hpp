@@ -12,7 +12,7 @@
 // eight arguments (RIZUZ_CARD_CALL_EACH below).
 //
 // Adding a card call: a line here, the code that makes the call in src/, and
-// the soft card's answer in sim/card/card_calls.cpp.
+// the soft card's answer in cards/soft/card_calls.cpp.
 #pragma once
 
 #include <cstdint>

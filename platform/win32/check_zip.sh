@@ -16,6 +16,9 @@ done
 for needed in simulator/tank.scn simulator/plant.csv; do
   grep -qx "$needed" <<<"$entries" || fail "$(basename "$zip") lacks $needed"
 done
+for developers in docs/architecture.md docs/reliability.md; do
+  grep -qx "$developers" <<<"$entries" && fail "$(basename "$zip") carries the maintainers' page $developers"
+done
 # The README is the users': what each file is and the dry run, not how to build and test.
 readme=$(python3 -c "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); print(z.read([n for n in z.namelist() if n.endswith('/README.md') and n.count('/') == 1][0]).decode())" "$zip")
 for words in "What is in the zip" "nuvhost.exe run demo.scn" "docs/installing.md" "never\*\* into the host's folder"; do

@@ -5,7 +5,7 @@
 #include "address/memory_type_rules.hpp"
 #include "address/parse.hpp"
 #include "address/string_length.hpp"
-#include "host/handlers.hpp"
+#include "entry/handlers.hpp"
 #include "rizuz/host_log.hpp"
 #include "rizuz/memory_type.hpp"
 

@@ -5,7 +5,7 @@
 #include "address/parse.hpp"
 #include "address/string_length.hpp"
 #include "common/scan.hpp"
-#include "host/handlers.hpp"
+#include "entry/handlers.hpp"
 #include "rizuz/host_log.hpp"
 
 namespace rizuz {

@@ -7,7 +7,7 @@
 #include "data/element_copy.hpp"
 #include "data/exchange_image.hpp"
 #include "data/transfer_checks.hpp"
-#include "host/handlers.hpp"
+#include "entry/handlers.hpp"
 #include "lifecycle/start_board.hpp"
 #include "rizuz/host_log.hpp"
 #include "rizuz/memory_type.hpp"

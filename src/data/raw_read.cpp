@@ -5,7 +5,7 @@
 #include "data/exchange_image.hpp"
 #include "data/raw_area.hpp"
 #include "data/transfer_checks.hpp"
-#include "host/handlers.hpp"
+#include "entry/handlers.hpp"
 #include "lifecycle/start_board.hpp"
 
 namespace rizuz {

@@ -8,7 +8,7 @@
 #include "data/exchange_image.hpp"
 #include "data/transfer_checks.hpp"
 #include "diag/read_diags.hpp"
-#include "host/handlers.hpp"
+#include "entry/handlers.hpp"
 #include "lifecycle/start_board.hpp"
 #include "rizuz/memory_type.hpp"
 

@@ -8,7 +8,7 @@
 #include "data/conversions.hpp"
 #include "data/exchange_image.hpp"
 #include "data/transfer_checks.hpp"
-#include "host/handlers.hpp"
+#include "entry/handlers.hpp"
 #include "lifecycle/start_board.hpp"
 #include "rizuz/host_log.hpp"
 #include "rizuz/memory_type.hpp"

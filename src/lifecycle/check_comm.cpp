@@ -1,5 +1,5 @@
 // Function 2: whether the card communicates, after making sure of start-up.
-#include "host/handlers.hpp"
+#include "entry/handlers.hpp"
 #include "lifecycle/comm_bit.hpp"
 #include "lifecycle/start_board.hpp"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "host/handlers.hpp"
+#include "entry/handlers.hpp"
 
 namespace rizuz {
 namespace {

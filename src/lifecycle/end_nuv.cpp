@@ -1,5 +1,5 @@
 // Function 11: the host's last call for a context.
-#include "host/handlers.hpp"
+#include "entry/handlers.hpp"
 #include "rizuz/card_library.hpp"
 #include "rizuz/host_log.hpp"
 

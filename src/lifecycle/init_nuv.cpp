@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "data/vector_unit.hpp"
-#include "host/handlers.hpp"
+#include "entry/handlers.hpp"
 #include "lifecycle/init_file.hpp"
 #include "rizuz/host_log.hpp"
 

@@ -32,7 +32,7 @@ protected:
     void Check(const DefinitionCase& c) {
         SCOPED_TRACE(std::string(c.function == kSingleParse ? "single " : "block ") + c.address + " with " +
                      std::to_string(c.gateTypeOrCount));
-        hostemu::PageEndText text(c.address);  // the parser upper-cases it: a writable buffer of the host's
+        emulation::PageEndText text(c.address);  // the parser upper-cases it: a writable buffer of the host's
         GateDefinition definition{};
         definition.address = text.data();
         // Each function reads only its own word; the other one holds rubbish.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "address/parse.hpp"
-#include "guarded.hpp"
+#include "emulation/guarded.hpp"
 #include "recording_sink.hpp"
 #include "rizuz/functions.hpp"
 #include "rizuz/host_log.hpp"
@@ -35,7 +35,7 @@ struct ParseOutcome {
 };
 
 inline ParseOutcome RunParser(NuvResult (*parser)(const DriverRequest&), const std::string& address) {
-    hostemu::PageEndText text(address);
+    emulation::PageEndText text(address);
     GateDefinition definition{};
     definition.address = text.data();
     definition.locator = kUntouchedLocator;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "address/string_length.hpp"
-#include "guarded.hpp"
+#include "emulation/guarded.hpp"
 
 namespace rizuz::testing {
 namespace {
@@ -35,7 +35,7 @@ TEST(StringGateLength, ReadsTwoDigitsFromWhereEachFormKeepsThem) {
         {"SSXL12", true, 12},  // no offset digits: still the field after the 'L'
     };
     for (const Case& c : cases) {
-        hostemu::PageEndText text(c.address);  // a read past the NUL faults
+        emulation::PageEndText text(c.address);  // a read past the NUL faults
         std::uint32_t length = 0x5A5A;
         EXPECT_EQ(StringGateLength(text.data(), length), c.ok) << c.address;
         if (c.ok) {
@@ -48,11 +48,11 @@ TEST(StringGateLength, ReadsTwoDigitsFromWhereEachFormKeepsThem) {
 
 TEST(StringGateLength, AStringGateHasAnSInPositionOne) {
     for (const char* address : {"SS01012", "RSX10L5", "DS"}) {
-        hostemu::PageEndText text(address);
+        emulation::PageEndText text(address);
         EXPECT_TRUE(IsStringGateAddress(text.data())) << address;
     }
     for (const char* address : {"R5001", "S", "", "ss01012"}) {
-        hostemu::PageEndText text(address);
+        emulation::PageEndText text(address);
         EXPECT_FALSE(IsStringGateAddress(text.data())) << address;
     }
     EXPECT_FALSE(IsStringGateAddress(nullptr));

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "cards/soft/soft_card.hpp"
 #include "driver_fixture.hpp"
 #include "rizuz/card_library.hpp"
 #include "rizuz/memory_type.hpp"
-#include "soft_card.hpp"
 
 namespace rizuz::testing {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cards/soft/dp_master.hpp"
 #include "diag/read_diags.hpp"
-#include "dp_master.hpp"
 #include "driver_fixture.hpp"
 #include "rizuz/card_library.hpp"
 #include "rizuz/memory_type.hpp"

@@ -11,21 +11,21 @@
 #include <vector>
 
 #include "driver_fixture.hpp"
+#include "emulation/scratch_folder.hpp"
 #include "lifecycle/start_board.hpp"
-#include "scratch_folder.hpp"  // sim/emulation
 
 namespace rizuz::testing {
 
 // The driver looks for its init file in the current directory: each test gets
 // a fresh empty one, and the previous directory back afterwards.
-class ScratchDirectory : public hostemu::ScratchDirectory {
+class ScratchDirectory : public emulation::ScratchDirectory {
 public:
-    ScratchDirectory() : hostemu::ScratchDirectory("rizuz-lifecycle") {
+    ScratchDirectory() : emulation::ScratchDirectory("rizuz-lifecycle") {
         if (!Entered()) ADD_FAILURE() << "cannot make a scratch directory";
     }
 
     // A file of the current directory, byte for byte: CR LF stays CR LF.
-    static void Write(const std::string& name, const std::string& bytes) { hostemu::WriteBytes(name, bytes); }
+    static void Write(const std::string& name, const std::string& bytes) { emulation::WriteBytes(name, bytes); }
 };
 
 inline const std::string kEqualsRule(48, '=');

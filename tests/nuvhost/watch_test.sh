@@ -2,11 +2,14 @@
 # nuvhost watch against the soft card whose input byte 0 changes while it
 # polls (a card line on watch's input), ended with Ctrl-C:
 #   1. into a pipe: one plain line per poll, the change seen, function 11 at the end;
-#   2. through a pseudo-terminal (script): lines updated in place with the
+#   2. a CSV gate list, as check reads it (--gates): every gate the driver
+#      takes is watched, the one it refuses is named and left out;
+#   3. through a pseudo-terminal (script): lines updated in place with the
 #      time of the last change, and Ctrl-C typed at the terminal.
-#   watch_test.sh NUVHOST [SCRIPT]   (the emulator, if any, in front of NUVHOST)
+#   watch_test.sh NUVHOST SCRIPT GATELIST   (the emulator, if any, in front of NUVHOST;
+#                                            SCRIPT empty: no terminal test)
 set -uo pipefail
-nuvhost=("$1"); script_tool=${2:-}
+nuvhost=("$1"); script_tool=${2:-}; gate_list=$3
 [ -n "${RIZUZ_EMULATOR:-}" ] && nuvhost=("$RIZUZ_EMULATOR" "$1")
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 fail() { echo "--- output:"; cat -v "$work/out"; echo "FAIL: $*"; exit 1; }
@@ -28,7 +31,20 @@ grep -q $'\x1b' "$work/out" && fail "pipe: terminal escapes in a pipe"
 grep -Eq "stopped after [0-9]+ polls; EndNuv \(11\): 0 done" "$work/out" || fail "pipe: not ended with function 11"
 echo "OK: pipe"
 
-# 2. A pseudo-terminal: script runs watch on one; what script reads from its
+# 2. The gates of a CSV gate list, into a pipe.
+"${nuvhost[@]}" watch --gates "$gate_list" --every 50 </dev/null >"$work/out" 2>&1 &
+pid=$!
+for _ in $(seq 100); do grep -q "pump_name=" "$work/out" 2>/dev/null && break; sleep 0.1; done
+kill -INT $pid 2>/dev/null
+wait $pid; status=$?
+[ $status -eq 1 ] || fail "gate list: exit status $status, not 1 for the refused gate"
+grep -q "the driver refuses flow R3011 (SingleParse); it is not watched" "$work/out" || fail "gate list: the refused gate is not named"
+grep -Eq "  level=0  temperature=0  alarm=0  valve_cmd=0  valve_open=0  pump_name=\"\"  level=0" "$work/out" ||
+  fail "gate list: not every gate the driver takes is watched"
+grep -Eq "stopped after [0-9]+ polls?; EndNuv \(11\): 0 done" "$work/out" || fail "gate list: not ended with function 11"
+echo "OK: gate list"
+
+# 3. A pseudo-terminal: script runs watch on one; what script reads from its
 #    input is typed at that terminal, Ctrl-C (\003) included.
 if [ -z "$script_tool" ]; then echo "SKIP: no script(1) for the terminal test"; exit 0; fi
 # exec: script starts the command with $SHELL, and a shell that waits for it

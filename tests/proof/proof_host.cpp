@@ -14,21 +14,21 @@ void ProofTest::InitWith(const std::string& initFile, std::uint32_t timeoutTicks
 }
 
 HostGate ProofTest::DefineGate(const std::string& address, std::int32_t gateType) {
-    HostGate gate = hostemu::MakeGate(address);
-    EXPECT_EQ(hostemu::Define(host(), gate, gateType), kDone) << address << " as gate type " << gateType;
+    HostGate gate = emulation::MakeGate(address);
+    EXPECT_EQ(emulation::Define(host(), gate, gateType), kDone) << address << " as gate type " << gateType;
     return gate;
 }
 
 HostGate ProofTest::DefineBlock(const std::string& address, std::int32_t count) {
-    HostGate gate = hostemu::MakeGate(address, true, count);
-    EXPECT_EQ(hostemu::Define(host(), gate), kDone) << address << " as a block of " << count;
+    HostGate gate = emulation::MakeGate(address, true, count);
+    EXPECT_EQ(emulation::Define(host(), gate), kDone) << address << " as a block of " << count;
     return gate;
 }
 
-GateIo ProofTest::IoFor(HostGate& gate, void* value) { return hostemu::IoFor(gate, value); }
+GateIo ProofTest::IoFor(HostGate& gate, void* value) { return emulation::IoFor(gate, value); }
 
 GateIo ProofTest::RawIo(std::int32_t selector, std::int32_t offset, std::int32_t count, void* value) {
-    return hostemu::RawIo(selector, offset, count, value);
+    return emulation::RawIo(selector, offset, count, value);
 }
 
 }  // namespace rizuz::testing

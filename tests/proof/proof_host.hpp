@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "driver_fixture.hpp"
-#include "guarded.hpp"
-#include "host_gate.hpp"
-#include "scratch_folder.hpp"
+#include "emulation/guarded.hpp"
+#include "emulation/host_gate.hpp"
+#include "emulation/scratch_folder.hpp"
 
 namespace rizuz::testing {
 
 // A gate (or block) as the host keeps it after defining it: its address text,
 // upper-cased by the parser, and its locator.
-using hostemu::HostGate;
+using emulation::HostGate;
 
 class ProofTest : public DriverTest {
 protected:
@@ -40,12 +40,12 @@ protected:
     // A raw transfer (functions 17 and 18): selector 'I' or any other.
     static GateIo RawIo(std::int32_t selector, std::int32_t offset, std::int32_t count, void* value);
 
-    hostemu::ScratchDirectory scratch_{"rizuz-proof"};
+    emulation::ScratchDirectory scratch_{"rizuz-proof"};
 };
 
 // Bytes of a host buffer between guard zones that must keep their pattern;
 // the bytes themselves start with the same pattern.
-class GuardedBytes : public hostemu::Guarded {
+class GuardedBytes : public emulation::Guarded {
 public:
     explicit GuardedBytes(std::size_t size) : Guarded(size, kGuardByte) {}
 };

@@ -19,14 +19,14 @@
 #include <vector>
 
 #include "allocation_counter.hpp"
-#include "host_context.hpp"
-#include "host_gate.hpp"
+#include "cards/soft/soft_card.hpp"
+#include "emulation/host_context.hpp"
+#include "emulation/host_gate.hpp"
+#include "emulation/scratch_folder.hpp"
 #include "rizuz/card_library.hpp"
 #include "rizuz/functions.hpp"
 #include "rizuz/host_log.hpp"
 #include "rizuz/nuv_main.hpp"
-#include "scratch_folder.hpp"
-#include "soft_card.hpp"
 
 namespace alloc = rizuz::testing::allocations;
 using alloc::Outside;
@@ -92,9 +92,9 @@ protected:
     }
 
     // A gate or block as the host keeps it, with its value buffer.
-    struct Gate : hostemu::HostGate {
+    struct Gate : emulation::HostGate {
         Gate(const std::string& text, std::int32_t typeOrCount, bool isBlock)
-            : HostGate(hostemu::MakeGate(text, isBlock, typeOrCount)), gateType(isBlock ? 0 : typeOrCount) {}
+            : HostGate(emulation::MakeGate(text, isBlock, typeOrCount)), gateType(isBlock ? 0 : typeOrCount) {}
         std::int32_t gateType;
         std::vector<std::uint8_t> value;
     };
@@ -103,25 +103,25 @@ protected:
         NuvResult result = kFailed;
         {
             alloc::InDriver inside;
-            result = hostemu::Define(host_, gate, gate.gateType);
+            result = emulation::Define(host_, gate, gate.gateType);
         }
         ASSERT_EQ(result, kDone) << gate.address;
         gate.value.assign(gate.block ? 512 : 96, 0);
     }
 
     NuvResult Transfer(std::uint32_t function, Gate& gate) {
-        GateIo io = hostemu::IoFor(gate, gate.value.data());
+        GateIo io = emulation::IoFor(gate, gate.value.data());
         return Call(function, &io);
     }
 
     NuvResult Raw(std::uint32_t function, std::int32_t selector, std::int32_t count) {
-        GateIo io = hostemu::RawIo(selector, 16, count, raw_);
+        GateIo io = emulation::RawIo(selector, 16, count, raw_);
         return Call(function, &io);
     }
 
-    hostemu::HostContext host_{&NuvMain};
+    emulation::HostContext host_{&NuvMain};
     std::uint8_t raw_[512] = {};
-    hostemu::ScratchDirectory scratch_{"rizuz-proof"};
+    emulation::ScratchDirectory scratch_{"rizuz-proof"};
 };
 
 TEST_F(ZeroAllocation, TheCounterSeesAllocationsAndWhoseTheyAre) {

@@ -6,12 +6,12 @@
 
 #include <cstring>  // the suites clear and compare host buffers
 
-#include "host_context.hpp"
+#include "cards/soft/soft_card.hpp"
+#include "emulation/host_context.hpp"
 #include "recording_sink.hpp"
 #include "rizuz/functions.hpp"
 #include "rizuz/host_log.hpp"
 #include "rizuz/nuv_main.hpp"
-#include "soft_card.hpp"
 
 namespace rizuz::testing {
 
@@ -29,11 +29,11 @@ protected:
         return host_.Call(function, params, instance);
     }
 
-    hostemu::HostContext& host() { return host_; }
+    emulation::HostContext& host() { return host_; }
 
 private:
     // The host allocates the announced size, not sizeof(DriverContext).
-    hostemu::HostContext host_{&NuvMain};
+    emulation::HostContext host_{&NuvMain};
 };
 
 }  // namespace rizuz::testing

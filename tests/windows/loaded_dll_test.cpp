@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "host_context.hpp"
-#include "palkit.hpp"
+#include "cards/soft/soft_card.hpp"
+#include "emulation/host_context.hpp"
+#include "emulation/palkit.hpp"
 #include "rizuz/functions.hpp"
 #include "rizuz/records.hpp"
-#include "soft_card.hpp"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST_F(LoadedDll, NuvMainTakesItsArgumentOffTheStack) {
 
     // The host's context block; the requests go through CallChecked, which
     // watches the stack, not through the block's own entry.
-    hostemu::HostContext block(nullptr);
+    emulation::HostContext block(nullptr);
     rizuz::DriverInfo info{};
     rizuz::InitParams init{};
     const auto call = [&](std::uint32_t function, void* params) {
