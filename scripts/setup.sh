@@ -9,8 +9,14 @@
 # Where the kernel cannot run 32-bit programs, qemu-user is installed instead
 # for the x86 tests, and Wine is left out: the test command then says loudly
 # that it skips the Windows programs.
+#
+# --modbus-card (the test command gives it; the demo does not need it) also
+# installs what the Modbus card library and its tests need: see the block at
+# the end.
 set -euo pipefail
 source "$(dirname "$0")/lib/platform.sh"
+modbus_card=0
+[ "${1:-}" = --modbus-card ] && modbus_card=1
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -46,3 +52,39 @@ else
 fi
 install "${need[@]}"
 echo "setup: toolchains ready"
+
+# --- The Modbus card library (cards/modbus) and its tests ---------------------
+# libmodbus for the Linux library, Debian's pymodbus for the test server (its
+# server imports python3-serial and python3-serial-asyncio, which the package
+# does not pull in; run
+# with /usr/bin/python3: a python3 earlier on PATH may lack it), and
+# libmodbus's own source, fetched with apt-get source into build/third-party/
+# (outside git), for the Windows DLL that links it in statically. apt-get
+# source needs a deb-src entry: one is added beside the machine's deb entries.
+if [ $modbus_card -eq 1 ]; then
+  need=()
+  for pkg in libmodbus-dev python3-pymodbus python3-serial python3-serial-asyncio dpkg-dev pkg-config; do
+    have_pkg "$pkg" || need+=("$pkg")
+  done
+  install "${need[@]}"
+  third_party=$(cd "$(dirname "$0")/.." && pwd)/build/third-party
+  if [ ! -f "$third_party/libmodbus/src/modbus.c" ]; then
+    if ! apt-get source --print-uris libmodbus >/dev/null 2>&1; then
+      echo "setup: adding a deb-src entry for apt-get source"
+      if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+          $sudo tee /etc/apt/sources.list.d/rizuz-deb-src.sources >/dev/null
+      else
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee /etc/apt/sources.list.d/rizuz-deb-src.list >/dev/null
+      fi
+      $sudo apt-get update -qq
+    fi
+    echo "setup: fetching libmodbus's source into $third_party"
+    rm -rf "$third_party/libmodbus" "$third_party"/libmodbus-* "$third_party"/libmodbus_*
+    mkdir -p "$third_party"
+    (cd "$third_party" && apt-get source -qq libmodbus >/dev/null 2>&1)
+    mv "$third_party"/libmodbus-*/ "$third_party/libmodbus"
+    rm -f "$third_party"/libmodbus_*
+  fi
+  echo "setup: Modbus card library ready (libmodbus, pymodbus, libmodbus source)"
+fi

@@ -14,7 +14,7 @@
 # parity tests compare with the default preset's nuvhost).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --modbus-card
 source scripts/lib/platform.sh
 
 if runs_32bit_natively; then

@@ -13,7 +13,8 @@ for needed in rizuz.dll RIZUZ01.INT README.md docs/addresses.md docs/init-file.m
               simulator/CIF95DLL.dll simulator/PALKIT.dll simulator/RIZUZ01.INT simulator/demo.scn; do
   grep -qx "$needed" <<<"$entries" || fail "$(basename "$zip") lacks $needed"
 done
-for needed in simulator/tank.scn simulator/plant.csv; do
+for needed in simulator/tank.scn simulator/plant.csv modbus-card/CIF95DLL.dll modbus-card/modbus-card.ini \
+              modbus-card/README.md docs/modbus-card.md; do
   grep -qx "$needed" <<<"$entries" || fail "$(basename "$zip") lacks $needed"
 done
 for developers in docs/architecture.md docs/reliability.md; do

@@ -43,6 +43,9 @@ TEST(ScenarioParser, NamesTheLineAndTheFaultOfEveryWrongLine) {
         {"card slave 3 present", 1, "usage: card slave"},
         {"raw write middle 0 01", 1, "'input' or 'output'"},
         {"gate f R8000 float\nread f expect 1.5 within -1", 2, "not negative"},
+        {"pause", 1, "usage: pause MILLISECONDS"},
+        {"pause 0", 1, "out of range 1 to 600000"},
+        {"pause 1500 expect done", 1, "follow a request to the driver"},
     };
     for (const Case& c : cases) {
         const auto errors = Errors(c.text);
@@ -80,6 +83,16 @@ TEST(ScenarioParser, AttachesExpectationsToTheRequestBeforeThem) {
     EXPECT_TRUE(std::holds_alternative<CardCheck>(scenario.steps[3].action));
     EXPECT_EQ(scenario.steps[4].expectations[0].result, 2);
     EXPECT_TRUE(std::get<CardSlaveDiag>(scenario.steps[5].action).absent);
+}
+
+TEST(ScenarioParser, APauseIsNoRequestToTheDriver) {
+    Scenario scenario;
+    std::vector<SyntaxError> errors;
+    ASSERT_TRUE(ParseScenario("check\npause 1500\n", "t.scn", scenario, errors));
+    ASSERT_EQ(scenario.steps.size(), 2u);
+    EXPECT_EQ(std::get<PauseStep>(scenario.steps[1].action).ms, 1500u);
+    EXPECT_FALSE(IsDriverRequest(scenario.steps[1].action));
+    EXPECT_FALSE(IsCardAction(scenario.steps[1].action));
 }
 
 }  // namespace

@@ -28,6 +28,19 @@ CardLibrary& Bound() {
 
 const CardLibrary& CardLibraryInUse() { return Bound(); }
 
+std::uint32_t CardReasonSequence() {
+    const auto reason = Bound().reason;
+    return reason != nullptr ? reason(nullptr, 0) : 0;
+}
+
+std::string CardReasonText() {
+    const auto reason = Bound().reason;
+    if (reason == nullptr) return {};
+    char text[1024] = "";
+    reason(text, sizeof text);
+    return text;
+}
+
 std::string CardLibraryLabel() {
     const CardLibrary& library = Bound();
     return "card library " + library.path + (library.simulated ? " (soft card, simulated)" : " (live: not simulated)");
@@ -123,7 +136,9 @@ bool BindCardLibrary(const std::string& path, std::string& error) {
             return false;
         }
     }
-    Bound() = CardLibrary{ModulePath(library), GetProcAddress(library, kControlMarker) != nullptr};
+    Bound() = CardLibrary{ModulePath(library), GetProcAddress(library, kControlMarker) != nullptr,
+                          reinterpret_cast<CardLibraryReasonCall>(
+                              reinterpret_cast<void*>(GetProcAddress(library, rizuz::kCardLibraryReasonName)))};
     return true;
 }
 
@@ -183,7 +198,8 @@ bool BindCardLibrary(const std::string& path, std::string& error) {
     Calls() = calls;
     // nuvhost drives only its built-in soft card's control API; any library
     // named here is driven as the card it is.
-    Bound() = CardLibrary{path, false};
+    Bound() = CardLibrary{path, false,
+                          reinterpret_cast<CardLibraryReasonCall>(dlsym(library, rizuz::kCardLibraryReasonName))};
     return true;
 }
 

@@ -12,13 +12,17 @@
 // put into it, failed on demand or traced, and scenarios may not try.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "rizuz/card_reason.hpp"
 
 namespace nuvhost {
 
 struct CardLibrary {
-    std::string path;       // as loaded; "built in" for the soft card linked into nuvhost
-    bool simulated = true;  // the soft card's control API is there
+    std::string path;                        // as loaded; "built in" for the soft card linked into nuvhost
+    bool simulated = true;                   // the soft card's control API is there
+    CardLibraryReasonCall reason = nullptr;  // the library's reasons in words, when it exports them
 };
 
 // Binds the card calls to the library at `path` before the driver is loaded;
@@ -30,5 +34,10 @@ inline bool CardIsSimulated() { return CardLibraryInUse().simulated; }
 
 // "card library built in (soft card, simulated)" for the header lines.
 std::string CardLibraryLabel();
+
+// The card library's newest reason in words and its sequence number
+// (rizuz/card_reason.hpp); 0 and "" from a library that gives none.
+std::uint32_t CardReasonSequence();
+std::string CardReasonText();
 
 }  // namespace nuvhost

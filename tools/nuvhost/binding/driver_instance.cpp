@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "binding/card_library.hpp"
 #include "emulation/palkit.hpp"
 #include "rizuz/functions.hpp"
 #include "rizuz/records.hpp"
@@ -41,8 +42,12 @@ bool DriverInstance::Convert() const {
 
 std::int32_t DriverInstance::Call(std::uint32_t function, void* params) {
     messages_.clear();
+    cardReason_.clear();
     if (function != rizuz::kDriverInfo) contextInUse_ = true;  // function 14 never looks at the context
-    return host_.Call(function, params, instance_);
+    const std::uint32_t reasonsBefore = CardReasonSequence();
+    const std::int32_t result = host_.Call(function, params, instance_);
+    if (result != 0 && CardReasonSequence() != reasonsBefore) cardReason_ = CardReasonText();
+    return result;
 }
 
 void DriverInstance::Receive(int msgClass, const char* text, void* self) {

@@ -30,6 +30,10 @@ public:
     // One request; the messages it caused are in Messages() until the next.
     std::int32_t Call(std::uint32_t function, void* params);
     const std::vector<HostMessage>& Messages() const { return messages_; }
+    // The card library's reason in words for a request that did not answer 0,
+    // when the library gave a new one during it (a live card library that
+    // exports its reasons); empty otherwise.
+    const std::string& CardReason() const { return cardReason_; }
 
     // The host allocates the context in the size the driver announced in
     // function 14, before the context's first use; until then it holds the
@@ -52,6 +56,7 @@ private:
     std::int32_t contextSize_ = 0;
     bool contextInUse_ = false;
     std::vector<HostMessage> messages_;
+    std::string cardReason_;
 };
 
 }  // namespace nuvhost

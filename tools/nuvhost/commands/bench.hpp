@@ -30,7 +30,7 @@ struct BenchCard {
     void (*fillAreas)(std::uint16_t board, bool swap) = nullptr;
 };
 
-// The card library in use (card_library_binding.hpp); call it after BindCardLibrary.
+// The card library in use (binding/card_library.hpp); call it after BindCardLibrary.
 BenchCard CardInUse();
 
 struct BenchOptions {

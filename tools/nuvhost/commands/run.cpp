@@ -98,7 +98,7 @@ int RunCommand(const CommandLine& line) {
         return kUsageError;
     }
     if (std::none_of(scenario.steps.begin(), scenario.steps.end(),
-                     [](const Step& s) { return !IsCardAction(s.action); })) {
+                     [](const Step& s) { return IsDriverRequest(s.action); })) {
         std::cerr << name << ": no request to the driver in it; nothing was run, nothing was checked\n";
         return kUsageError;
     }

@@ -221,6 +221,7 @@ public:
             g.note.clear();
             if (result != 0) {
                 g.note = std::string(FunctionName(function)) + " " + std::to_string(result) + " " + ResultName(result);
+                if (!host_.CardReason().empty()) g.note += "; card library: " + host_.CardReason();
             } else if (DiagReadRejected(result, host_.Messages())) {
                 g.note = "not read: no usable answer in three attempts";
             }

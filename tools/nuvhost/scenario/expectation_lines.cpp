@@ -18,7 +18,7 @@ namespace nuvhost {
 bool ExpectationLines::Expect(Tokens tokens, const Step& step, Expectation& e) {
     if (tokens.empty()) return Fail("'expect' needs something to expect");
     const std::string& word = tokens[0].kind == Token::Kind::Word ? tokens[0].text : std::string();
-    const bool isRequest = !IsCardAction(step.action);
+    const bool isRequest = IsDriverRequest(step.action);
     if (word == "card") return CardBytes(tokens.subspan(1), e);
     if (!isRequest) return Fail("expectations other than 'expect card' follow a request to the driver");
     if (word == "done" || word == "refused" || word == "failed") {

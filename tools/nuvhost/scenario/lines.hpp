@@ -62,6 +62,7 @@ private:
     bool Raw(Tokens args, Step& step);
     bool Call(Tokens args, Step& step);
     bool Diag(Tokens args, Step& step);
+    bool PauseLine(Tokens args, Step& step);
 };
 
 // The words after "card".

@@ -96,7 +96,7 @@ bool ParseScenario(std::string_view text, const std::string& file, Scenario& sce
             }
             step.expectations.push_back(std::move(e));
         }
-        lastIsRequest = !IsCardAction(step.action);
+        lastIsRequest = IsDriverRequest(step.action);
         scenario.steps.push_back(std::move(step));
     }
     return errors.empty();

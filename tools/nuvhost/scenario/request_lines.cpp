@@ -1,5 +1,5 @@
 // Request lines: info, init, gate, block, read, write, raw, check, shutdown,
-// call, diag (and card, handed to scenario_card_lines.cpp).
+// call, diag, pause (and card, handed to card_lines.cpp).
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -19,6 +19,7 @@ namespace nuvhost {
 namespace {
 
 constexpr std::int64_t kMaxTimeoutMs = 10LL * 0xFFFFFFFFLL;
+constexpr std::int64_t kLongestPauseMs = 600000;
 
 }  // namespace
 
@@ -38,8 +39,10 @@ bool RequestLines::Request(Tokens tokens, Step& step) {
     if (verb == "call") return Call(args, step);
     if (verb == "card") return CardLines(gates_, error_).Card(args, step);
     if (verb == "diag") return Diag(args, step);
+    if (verb == "pause") return PauseLine(args, step);
     return Fail("unknown request '" + verb +
-                "' (requests: info, init, gate, block, read, write, raw, check, shutdown, call, card, diag, expect)");
+                "' (requests: info, init, gate, block, read, write, raw, check, shutdown, call, card, diag, pause, "
+                "expect)");
 }
 
 bool RequestLines::Init(Tokens args, Step& step) {
@@ -138,6 +141,13 @@ bool RequestLines::Diag(Tokens args, Step& step) {
     if (!ExactCount(args, 1, "diag SLAVE") || !Number(args, 0, "the slave address", 0, 255, slave)) return false;
     if (const std::string why = CheckSlaveAddress(slave); !why.empty()) return Fail(why);
     return Set(step, DiagRequest{static_cast<unsigned>(slave)}, {});
+}
+
+bool RequestLines::PauseLine(Tokens args, Step& step) {
+    std::int64_t ms = 0;
+    if (!ExactCount(args, 1, "pause MILLISECONDS") || !Number(args, 0, "the pause", 1, kLongestPauseMs, ms))
+        return false;
+    return Set(step, PauseStep{static_cast<std::uint32_t>(ms)}, {});
 }
 
 }  // namespace nuvhost

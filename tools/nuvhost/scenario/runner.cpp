@@ -1,8 +1,11 @@
 #include "scenario/runner.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -71,7 +74,13 @@ private:
 
     void RunStep(const Step& step) {
         out_ << Where(step.line) << ": " << step.source << "\n";
-        summary_.steps.push_back({step.line, step.source, !IsCardAction(step.action), 0, 0, false, {}, {}});
+        summary_.steps.push_back({step.line, step.source, IsDriverRequest(step.action), 0, 0, false, {}, {}});
+        if (const auto* pause = std::get_if<PauseStep>(&step.action)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause->ms));
+            out_ << "  => paused " << pause->ms << " ms\n";
+            summary_.steps.back().detail = "paused " + std::to_string(pause->ms) + " ms";
+            return;
+        }
         if (IsCardAction(step.action)) {
             std::string report;
             if (!ApplyCardAction(step.action, host_.Card(), report)) {
@@ -104,6 +113,7 @@ private:
     // Prints the result line of a request; `detail` is its decoded value or locator.
     void Report(std::uint32_t function, std::int32_t result, const std::string& detail) {
         out_ << ResultLine(function, result, detail) << "\n";
+        if (!host_.CardReason().empty()) out_ << "     card library: " << host_.CardReason() << "\n";
         StepRecord& record = summary_.steps.back();
         record.function = function;
         record.result = result;

@@ -54,6 +54,9 @@ struct AnyFunction {
 struct DiagRequest {
     unsigned slave;
 };  // functions 4 and 6 on the slave's D block, decoded
+struct PauseStep {
+    std::uint32_t ms;
+};  // no request: time passes for a live card (its inputs age, its gateway comes back)
 
 // --- soft card control ------------------------------------------------------
 struct CardPut {
@@ -81,9 +84,10 @@ struct CardSlaveDiag {
 };
 struct CardCheck {};  // a line that only checks the card ("expect card ...")
 
-using Action = std::variant<InfoRequest, InitRequest, DefineGate, DefineBlock, ReadRequest, WriteRequest,
-                            RawReadRequest, RawWriteRequest, CheckRequest, ShutdownRequest, AnyFunction, CardPut,
-                            CardLoopback, CardComm, CardFail, CardHeal, CardSlaveDiag, CardCheck, DiagRequest>;
+using Action =
+    std::variant<InfoRequest, InitRequest, DefineGate, DefineBlock, ReadRequest, WriteRequest, RawReadRequest,
+                 RawWriteRequest, CheckRequest, ShutdownRequest, AnyFunction, CardPut, CardLoopback, CardComm, CardFail,
+                 CardHeal, CardSlaveDiag, CardCheck, DiagRequest, PauseStep>;
 
 template <typename T>
 inline constexpr bool kIsCardAction =
@@ -91,9 +95,13 @@ inline constexpr bool kIsCardAction =
     std::is_same_v<T, CardFail> || std::is_same_v<T, CardHeal> || std::is_same_v<T, CardSlaveDiag> ||
     std::is_same_v<T, CardCheck>;
 
-// Card lines act on the soft card; every other line is a request to the driver.
+// Card lines act on the soft card, a pause only waits; every other line is a
+// request to the driver.
 inline bool IsCardAction(const Action& action) {
     return std::visit([](const auto& a) { return kIsCardAction<std::decay_t<decltype(a)>>; }, action);
+}
+inline bool IsDriverRequest(const Action& action) {
+    return !IsCardAction(action) && !std::holds_alternative<PauseStep>(action);
 }
 
 struct Expectation {
