@@ -158,6 +158,8 @@ RIZUZ_VECTOR_INLINE typename Unit::Vec SiemensToIeeeLanes(typename Unit::Vec car
 //   where the float is negative, its low 24 bits are the two's complement.
 // - +0.0 comes out as exponent -126 over a mantissa of 0 or 0x400000 (as the
 //   unit negates where the sign is 0): clearing 0x02400000 leaves 0x80000000.
+//   The bits cleared are those of the all-ones zero mask shifted right by 6
+//   (0x03FFFFFF), which takes two operations and no constant.
 template <typename Unit, bool kSwap>
 RIZUZ_VECTOR_INLINE typename Unit::Vec HostToCardSiemensLanes(typename Unit::Vec host) {
     using namespace siemens;
@@ -168,7 +170,7 @@ RIZUZ_VECTOR_INLINE typename Unit::Vec HostToCardSiemensLanes(typename Unit::Vec
         Unit::Or(Unit::ShiftRight32(Unit::ShiftLeft32(host, Bits<9>{}), Bits<10>{}), Unit::Constant(kLeadingOne));
     const Vec mantissa = Unit::And(Unit::NegateWhereNegative(magnitude, host), Unit::Constant(kMantissaMask));
     const Vec zero = Unit::Equal32(host, Unit::Zero());
-    const Vec card = Unit::AndNot(Unit::And(zero, Unit::Constant(0x02400000u)), Unit::Or(exponent, mantissa));
+    const Vec card = Unit::AndNot(Unit::ShiftRight32(zero, Bits<6>{}), Unit::Or(exponent, mantissa));
     if constexpr (kSwap) {
         return Unit::Reverse32(card);
     } else {
