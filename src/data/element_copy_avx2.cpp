@@ -28,6 +28,7 @@ namespace {
 struct Unit : vector::ShuffleOps<Unit> {
     using Vec = __m256i;
     static constexpr std::size_t kBytes = 32;
+    static constexpr bool kHasNarrower = true;
     static constexpr const VectorKernels* kNarrower = &ssse3::kKernels;  // the last 16 bytes
 
     RIZUZ_VECTOR_INLINE static Vec Load(const std::uint8_t* from) {

@@ -43,7 +43,8 @@ template <typename Self>
 struct Ops128 {
     using Vec = __m128i;
     static constexpr std::size_t kBytes = 16;
-    static constexpr const VectorKernels* kNarrower = nullptr;  // none narrower
+    static constexpr bool kHasNarrower = false;  // none narrower
+    static constexpr const VectorKernels* kNarrower = nullptr;
 
     RIZUZ_VECTOR_INLINE static Vec Load(const std::uint8_t* from) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));  // the host's buffer may sit anywhere
@@ -180,7 +181,10 @@ RIZUZ_VECTOR_INLINE typename Unit::Vec HostToCardSiemensLanes(typename Unit::Vec
 
 // The kernels of one unit, and its table. A unit may name a narrower route,
 // `kNarrower`, for what is left after its whole steps (AVX2 leaves 16 bytes
-// to SSSE3); the last few elements go through the plain loops.
+// to SSSE3); the last few elements go through the plain loops. Whether it has
+// one is a flag of its own (`kHasNarrower`): the address of another file's
+// table is no constant expression to every compiler (g++ with the sanitizers
+// will not compare it with null at compile time).
 template <typename Unit>
 struct Kernels {
     using Vec = typename Unit::Vec;
@@ -205,7 +209,7 @@ struct Kernels {
     template <auto kNarrowerKernel, auto kPlain, typename... Flags>
     RIZUZ_VECTOR_INLINE static void Rest(std::uint8_t* to, const std::uint8_t* from, std::size_t elementSize,
                                          std::size_t done, std::size_t count, Flags... flags) {
-        if constexpr (Unit::kNarrower != nullptr) {
+        if constexpr (Unit::kHasNarrower) {
             if (elementSize * (count - done) >= 16) {
                 const std::size_t at = elementSize * done;
                 return (Unit::kNarrower->*kNarrowerKernel)(to + at, from + at, count - done, flags...);
