@@ -1,6 +1,7 @@
 // What a request costs through NuvMain, beside the floor it cannot beat: the
 // same card call made directly with the same bytes, plus a plain copy of the
-// same bytes. scripts/bench.sh runs this and prints one table of both.
+// same bytes. Block cases run on every route of the block loops this
+// processor has. scripts/bench.sh runs this and prints one table of both.
 //
 // The soft card's call log is off, so a card call costs what moving its bytes
 // costs. Every case checks, before and after its loop, that the driver answers
@@ -21,6 +22,7 @@
 #include "rizuz/host_log.hpp"
 #include "rizuz/memory_type.hpp"
 #include "rizuz/nuv_main.hpp"
+#include "rizuz/vector_unit.hpp"
 #if defined(_WIN32)
 #include "emulation/palkit.hpp"
 #endif
@@ -46,7 +48,8 @@ constexpr std::uint32_t kTimeout = 1000;
 constexpr std::size_t kBlock = 512;
 
 // The host: one context, started once; swap and convert set per case as the
-// init file would set them.
+// init file would set them, and the route of the block loops as function 1
+// would set it on a processor whose best unit it is.
 class Host : public emulation::HostContext {
 public:
     Host() : emulation::HostContext(&NuvMain) {
@@ -62,12 +65,20 @@ public:
         InitParams params{};
         Call(kInitNuv, &params);    // no init file here: card 0, no swapping, no conversion
         Call(kCheckComm, nullptr);  // the start-up, report and all, once
+        best_ = context()->vectorUnit;
     }
 
-    void Configure(bool swapAndConvert) {
+    void Configure(bool swapAndConvert, VectorUnit route) {
         context()->swap = swapAndConvert ? 1 : 0;
         context()->convert = swapAndConvert ? 1 : 0;
+        context()->vectorUnit = static_cast<std::uint8_t>(route);
     }
+
+    // What function 1 found on this processor.
+    VectorUnit best() const { return static_cast<VectorUnit>(best_); }
+
+private:
+    std::uint8_t best_ = 0;
 };
 
 Host& TheHost() {
@@ -127,8 +138,8 @@ void Parse(benchmark::State& state, const char* address, std::int32_t gateType) 
 }
 
 void Transfer(benchmark::State& state, std::uint32_t function, const std::string& address, std::int32_t gateTypeOrCount,
-              bool block, bool swapAndConvert) {
-    TheHost().Configure(swapAndConvert);
+              bool block, bool swapAndConvert, VectorUnit route) {
+    TheHost().Configure(swapAndConvert, route);
     const Gate gate(address, gateTypeOrCount, block);
     if (!gate.accepted()) return state.SkipWithError("the gate is not accepted");
     Host& host = TheHost();
@@ -234,6 +245,17 @@ void FloorDiag(benchmark::State& state, std::uint8_t slave, std::uint8_t offset)
 
 const char* const kSetting[] = {"plain", "swap+convert"};
 
+// The routes of the block loops this processor runs: the plain one and every
+// vector unit up to the best that function 1 found. A block case runs on each
+// as "<case> on <route>", beside the one floor of "<case>".
+std::vector<VectorRoute> BlockRoutes() {
+    std::vector<VectorRoute> routes;
+    for (const VectorRoute& route : kVectorRoutes) {
+        if (static_cast<unsigned>(route.unit) <= static_cast<unsigned>(TheHost().best())) routes.push_back(route);
+    }
+    return routes;
+}
+
 // Host gate type of a single gate of memory type m.
 std::int32_t GateTypeOf(unsigned m) {
     static constexpr std::int32_t kTypes[] = {0, 6, 1, 1, 4, 0, 0, 5, 3};
@@ -241,6 +263,7 @@ std::int32_t GateTypeOf(unsigned m) {
 }
 
 void Register() {
+    const VectorUnit best = TheHost().best();
     benchmark::RegisterBenchmark("parse/short R6012F", Parse, "R6012F", 6);
     benchmark::RegisterBenchmark("parse/short R6012F [floor]", [](benchmark::State& s) {
         const char text[] = "R6012F";
@@ -271,17 +294,17 @@ void Register() {
             const std::string read = "read/" + type;
             const std::string write = "write/" + type;
             benchmark::RegisterBenchmark(read.c_str(), [=](benchmark::State& s) {
-                Transfer(s, kSingleRead, "R" + gate, GateTypeOf(m), false, on);
+                Transfer(s, kSingleRead, "R" + gate, GateTypeOf(m), false, on, best);
             });
             benchmark::RegisterBenchmark((read + " [floor]").c_str(), FloorRead, kAt, size);
             benchmark::RegisterBenchmark(write.c_str(), [=](benchmark::State& s) {
-                Transfer(s, kSingleWrite, "S" + gate, GateTypeOf(m), false, on);
+                Transfer(s, kSingleWrite, "S" + gate, GateTypeOf(m), false, on, best);
             });
             benchmark::RegisterBenchmark((write + " [floor]").c_str(), FloorWrite, kAt, size);
         }
         const std::string bit = std::string("write/bit 3 of type6/") + kSetting[setting];
-        benchmark::RegisterBenchmark(bit.c_str(),
-                                     [=](benchmark::State& s) { Transfer(s, kSingleWrite, "S60163", 6, false, on); });
+        benchmark::RegisterBenchmark(
+            bit.c_str(), [=](benchmark::State& s) { Transfer(s, kSingleWrite, "S60163", 6, false, on, best); });
         benchmark::RegisterBenchmark((bit + " [floor]").c_str(), FloorBitWrite, kAt);
 
         for (unsigned m = 1; m <= 8; ++m) {
@@ -290,11 +313,19 @@ void Register() {
             const std::string block = std::to_string(m) + "000";
             const std::string read = "block read 512/" + type;
             const std::string write = "block write 512/" + type;
-            benchmark::RegisterBenchmark(
-                read.c_str(), [=](benchmark::State& s) { Transfer(s, kBlockRead, "R" + block, count, true, on); });
+            for (const VectorRoute& route : BlockRoutes()) {
+                const std::string onRoute = std::string(" on ") + route.name;
+                benchmark::RegisterBenchmark((read + onRoute).c_str(), [=](benchmark::State& s) {
+                    Transfer(s, kBlockRead, "R" + block, count, true, on, route.unit);
+                });
+            }
             benchmark::RegisterBenchmark((read + " [floor]").c_str(), FloorRead, 0, kBlock);
-            benchmark::RegisterBenchmark(
-                write.c_str(), [=](benchmark::State& s) { Transfer(s, kBlockWrite, "S" + block, count, true, on); });
+            for (const VectorRoute& route : BlockRoutes()) {
+                const std::string onRoute = std::string(" on ") + route.name;
+                benchmark::RegisterBenchmark((write + onRoute).c_str(), [=](benchmark::State& s) {
+                    Transfer(s, kBlockWrite, "S" + block, count, true, on, route.unit);
+                });
+            }
             benchmark::RegisterBenchmark((write + " [floor]").c_str(), FloorWrite, 0, kBlock);
         }
     }
@@ -306,8 +337,8 @@ void Register() {
     benchmark::RegisterBenchmark("raw write 512", Raw, kRawWrite, 0);
     benchmark::RegisterBenchmark("raw write 512 [floor]", FloorWrite, 0, kBlock);
 
-    benchmark::RegisterBenchmark("diag read/D00310",
-                                 [](benchmark::State& s) { Transfer(s, kSingleRead, "D00310", 0, false, false); });
+    benchmark::RegisterBenchmark(
+        "diag read/D00310", [=](benchmark::State& s) { Transfer(s, kSingleRead, "D00310", 0, false, false, best); });
     benchmark::RegisterBenchmark("diag read/D00310 [floor]", FloorDiag, 3, 10);
 }
 
@@ -316,8 +347,8 @@ void Register() {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Register();
     TheHost();  // the card's call log off before any case runs, floors too, whatever the filter
+    Register();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -4,10 +4,13 @@
 #   native  the default preset, Google Benchmark
 #   x86     the 32-bit build, run natively, over the timing loop of bench/loop
 #   dll     rizuz.dll with the soft card's CIF95DLL.dll, under Wine (win32 preset)
-# and, for x86, callgrind's instructions per request. Times are the least of
-# the repetitions, which run in random order so that a noisy neighbour
-# spreads over all cases. Targets: every case within 2x its floor, parse
-# under 100 ns, on every target.
+# and, for x86, callgrind's instructions per request. Every block case runs
+# on each route of the block loops the processor has (plain, SSE2, SSSE3,
+# AVX2: the route column), beside the one floor of the case. Times are the
+# least of the repetitions, which run in random order so that a noisy
+# neighbour spreads over all cases. Targets: every case on a vector route
+# (and every other case) within 2x its floor, parse under 100 ns, on every
+# target; the plain route's blocks are reported without a target.
 #   BENCH_TARGETS      which of "native x86 dll" to run (default: all three)
 #   BENCH_FILTER       regular expression of the cases to run (default: all)
 #   BENCH_REPETITIONS  repetitions of each case (default 9)
@@ -53,6 +56,7 @@ import json, os, sys
 
 folder, targets = sys.argv[1], sys.argv[2:]
 LABEL = {"native": "native", "x86": "x86", "dll": "DLL (Wine)"}
+ROUTES = ["plain", "SSE2", "SSSE3", "AVX2"]  # the block loops' routes, each implying the ones before it
 
 def load(target):
     data = json.load(open(os.path.join(folder, f"{target}.json")))
@@ -73,9 +77,16 @@ if "x86" in targets:
         case, _, value = line.rstrip("\n").rpartition("\t")
         counts[case] = float(value)
 
-def target(case):
+# A block case runs on every route as "<case> on <route>", beside the one floor "<case> [floor]".
+def split(name):
+    case, sep, route = name.rpartition(" on ")
+    return (case, route) if sep and route in ROUTES else (name, "")
+
+def target(case, route):
     if case.startswith("parse/"):
         return "< 100 ns", lambda ns, ratio: ns < 100
+    if route == "plain":
+        return "none", None  # measured for the record; the vector routes carry the target
     return "<= 2x", lambda ns, ratio: ratio <= 2
 
 for t in targets:
@@ -83,42 +94,50 @@ for t in targets:
     print(f"# {LABEL[t]}: {ctx.get('library_build_type', '?')} "
           f"{'(' + ctx['clock'] + ')' if 'clock' in ctx else 'benchmark library (CPU time)'}, {ctx.get('date', '')}")
 ORDER = ["parse/", "read/", "write/type", "write/bit", "block read", "block write", "raw", "diag"]
-def order(case):
+def order(name):
+    case, route = split(name)
     group = next((i for i, prefix in enumerate(ORDER) if case.startswith(prefix)), len(ORDER))
-    return (group, "swap+convert" in case, case)
+    return (group, "swap+convert" in case, case, ROUTES.index(route) if route else -1)
 
-cases = set()
+names = set()
 for _, times, errors in runs.values():
-    cases |= {n for n in list(times) + list(errors) if not n.endswith(" [floor]")}
-head = f"| {'case':<38} |" + "".join(f" {LABEL[t]:>10} ns | floor | ratio |" for t in targets)
+    names |= {n for n in list(times) + list(errors) if not n.endswith(" [floor]")}
+head = f"| {'case':<38} | {'route':<5} |" + "".join(f" {LABEL[t]:>10} ns | floor | ratio |" for t in targets)
 if counts:
     head += " x86 instr | floor instr |"
 print(head + " target   | met |")
-print("|" + "-" * 40 + "|" + "--------------:|------:|------:|" * len(targets) +
+print("|" + "-" * 40 + "|-------|" + "--------------:|------:|------:|" * len(targets) +
       ("----------:|------------:|" if counts else "") + "----------|-----|")
 missed = {t: 0 for t in targets}
-for case in sorted(cases, key=order):
-    goal, met = target(case)
-    row, marks = f"| {case:<38} |", []
+measured = {t: 0 for t in targets}
+for name in sorted(names, key=order):
+    case, route = split(name)
+    goal, met = target(case, route)
+    row, marks = f"| {case:<38} | {route or '-':<5} |", []
     for t in targets:
         _, times, errors = runs[t]
-        if case in errors or case not in times:
+        if name in errors or name not in times:
             row += f" {'error':>13} | {'':>5} | {'':>5} |"
             missed[t] += 1
             marks.append("NO")
             continue
-        ns, floor = times[case], times.get(case + " [floor]")
+        ns, floor = times[name], times.get(case + " [floor]")
         ratio = ns / floor if floor else float("nan")
-        ok = met(ns, ratio)
+        ok = met is None or met(ns, ratio)
+        measured[t] += met is not None
         missed[t] += not ok
         marks.append("yes" if ok else "NO")
         row += f" {ns:>13.1f} | {floor:>5.1f} | {ratio:>5.2f} |"
     if counts:
-        row += f" {counts.get(case, float('nan')):>9.0f} | {counts.get(case + ' [floor]', float('nan')):>11.0f} |"
-    mark = "yes" if all(m == "yes" for m in marks) else "NO (" + ", ".join(
-        LABEL[t] for t, m in zip(targets, marks) if m != "yes") + ")"
+        row += f" {counts.get(name, float('nan')):>9.0f} | {counts.get(case + ' [floor]', float('nan')):>11.0f} |"
+    if met is None and all(m == "yes" for m in marks):
+        mark = "-"
+    else:
+        mark = "yes" if all(m == "yes" for m in marks) else "NO (" + ", ".join(
+            LABEL[t] for t, m in zip(targets, marks) if m != "yes") + ")"
     print(row + f" {goal:<8} | {mark} |")
 print()
 for t in targets:
-    print(f"{LABEL[t]}: {'every target met' if missed[t] == 0 else f'{missed[t]} case(s) miss their target or failed'}")
+    verdict = "every target met" if missed[t] == 0 else f"{missed[t]} case(s) miss their target or failed"
+    print(f"{LABEL[t]}: {verdict} ({measured[t]} cases with a target; the plain route's blocks are reported only)")
 PY

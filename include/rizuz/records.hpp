@@ -41,7 +41,7 @@ struct DriverContext {
     std::int32_t commRunning;                        // host ready signalled and communication bit seen
     std::int32_t boardOpened;                        // one-time start-up part done
     std::uint8_t diagMessageNumber;                  // number of the next slave diagnostic request
-    std::uint8_t vectorUnit;                         // 1 = SSE2, 2 = AVX2 too (cpuid, at function 1)
+    std::uint8_t vectorUnit;                         // 1 = SSE2, 2 = SSSE3 too, 3 = AVX2 too (cpuid, at function 1)
 };
 
 struct DriverRequest {

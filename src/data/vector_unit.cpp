@@ -31,6 +31,7 @@ VectorUnit ProcessorVectorUnit() {
 #if defined(__i386__)
     if ((edx & bit_SSE2) == 0) return VectorUnit::kNone;
 #endif  // on x86-64 SSE2 is part of the instruction set
+    if ((ecx & bit_SSSE3) == 0) return VectorUnit::kSse2;
     constexpr std::uint32_t kSseAndAvxStates = 0x6;
     const bool avxSaved = (ecx & bit_OSXSAVE) != 0 && (ecx & bit_AVX) != 0 &&
                           (SavedRegisterStates() & kSseAndAvxStates) == kSseAndAvxStates;
@@ -38,7 +39,7 @@ VectorUnit ProcessorVectorUnit() {
         __cpuid_count(7, 0, eax, ebx, ecx, edx);
         if ((ebx & bit_AVX2) != 0) return VectorUnit::kAvx2;
     }
-    return VectorUnit::kSse2;
+    return VectorUnit::kSsse3;
 }
 
 #else

@@ -8,15 +8,9 @@
 
 #include <cstdint>
 
-namespace rizuz {
+#include "rizuz/vector_unit.hpp"
 
-// The context's vectorUnit byte. Each unit implies the one before it: a
-// processor with AVX2 has SSE2.
-enum class VectorUnit : std::uint8_t {
-    kNone = 0,  // the plain loops only
-    kSse2 = 1,  // 16-byte steps
-    kAvx2 = 2,  // 32-byte steps, the last 16 bytes by SSE2
-};
+namespace rizuz {
 
 // The best unit this processor has and the operating system saves on a task
 // switch. Asks the processor on every call; it keeps nothing.
@@ -25,9 +19,8 @@ VectorUnit ProcessorVectorUnit();
 // The route a context's byte names; a byte of any other value, as in a context
 // that has not been through function 1, names the plain route.
 constexpr VectorUnit RouteOf(std::uint8_t contextByte) {
-    return contextByte == static_cast<std::uint8_t>(VectorUnit::kSse2)   ? VectorUnit::kSse2
-           : contextByte == static_cast<std::uint8_t>(VectorUnit::kAvx2) ? VectorUnit::kAvx2
-                                                                         : VectorUnit::kNone;
+    return contextByte <= static_cast<std::uint8_t>(VectorUnit::kAvx2) ? static_cast<VectorUnit>(contextByte)
+                                                                       : VectorUnit::kNone;
 }
 
 }  // namespace rizuz

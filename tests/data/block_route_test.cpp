@@ -1,8 +1,8 @@
-// The routes of the block loops: plain (one element at a time), SSE2 (whole
-// 16-byte steps, the rest plain) and AVX2 (whole 32-byte steps, then SSE2,
-// then plain), chosen by the context's vectorUnit, which function 1 sets from
-// cpuid. All must give the same bytes for every 16- and 32-bit block,
-// whatever its length and wherever the host's buffer lies; the float
+// The routes of the block loops: plain (one element at a time) and the vector
+// routes (SSE2 and SSSE3 in 16-byte steps, AVX2 in 32-byte steps then one of
+// SSSE3's; the rest plain), chosen by the context's vectorUnit, which function
+// 1 sets from cpuid. All must give the same bytes for every 16- and 32-bit
+// block, whatever its length and wherever the host's buffer lies; the float
 // conversion of every route is checked over all 2^32 patterns by
 // float_exhaustive.
 #include <gtest/gtest.h>
@@ -24,21 +24,23 @@ struct Route {
     std::uint8_t vectorUnit;
 };
 
-// The plain route always; the vector routes this processor has. A
-// vectorUnit byte that names no unit takes the plain route.
+// The plain route always, also as a vectorUnit byte that names no unit; every
+// vector route this processor has.
 std::vector<Route> Routes() {
-    std::vector<Route> routes{{"plain", 0}, {"vectorUnit 3 names no unit", 3}, {"vectorUnit 0xFF", 0xFF}};
+    std::vector<Route> routes{{"plain", 0}, {"vectorUnit 4 names no unit", 4}, {"vectorUnit 0xFF", 0xFF}};
     const VectorUnit best = ProcessorVectorUnit();
-    if (best != VectorUnit::kNone) routes.push_back({"SSE2", 1});
-    if (best == VectorUnit::kAvx2) {
-        routes.push_back({"AVX2", 2});
-    } else {
-        std::printf("note: this processor has no AVX2; that route is not tested here\n");
+    for (const VectorRoute& route : kVectorRoutes) {
+        if (route.unit == VectorUnit::kNone) continue;
+        if (static_cast<unsigned>(route.unit) <= static_cast<unsigned>(best)) {
+            routes.push_back({route.name, static_cast<std::uint8_t>(route.unit)});
+        } else {
+            std::printf("note: this processor has no %s; that route is not tested here\n", route.name);
+        }
     }
     return routes;
 }
 
-// Lengths around the 16- and 32-byte steps (AVX2's steps, then one of SSE2's,
+// Lengths around the 16- and 32-byte steps (AVX2's steps, then one of SSSE3's,
 // then the plain rest), up to the largest block.
 std::vector<std::int32_t> Counts(MemoryType type) {
     const std::int32_t largest = static_cast<std::int32_t>(512 / TypeSize[type]);
@@ -102,7 +104,7 @@ protected:
     }
 };
 
-TEST_F(BlockRouteTest, BothRoutesReadEveryBlockAsTheElementsOneByOne) {
+TEST_F(BlockRouteTest, EveryRouteReadsEveryBlockAsTheElementsOneByOne) {
     ForEveryBlock([&](MemoryType type, bool swap, bool convert, std::int32_t count, std::size_t misalign) {
         const std::size_t size = TypeSize[type] * static_cast<std::size_t>(count);
         for (std::size_t i = 0; i < 512; ++i) In()[i] = PatternByte(i + size);
@@ -123,7 +125,7 @@ TEST_F(BlockRouteTest, BothRoutesReadEveryBlockAsTheElementsOneByOne) {
     });
 }
 
-TEST_F(BlockRouteTest, BothRoutesWriteEveryBlockAsTheElementsOneByOne) {
+TEST_F(BlockRouteTest, EveryRouteWritesEveryBlockAsTheElementsOneByOne) {
     ForEveryBlock([&](MemoryType type, bool swap, bool convert, std::int32_t count, std::size_t misalign) {
         const std::size_t size = TypeSize[type] * static_cast<std::size_t>(count);
         Bytes buffer(size + 4, 0);

@@ -1,22 +1,24 @@
 // Every one of the 2^32 bit patterns through both float conversions, checked
 // against a model written straight from the conversion rules in plain
 // arithmetic: signed values, division and remainder instead of masks and
-// shifts. Both routes of the driver's block loops are held to it: the plain
+// shifts. Every route of the driver's block loops is held to it: the plain
 // route is the primitives of conversions.hpp, one element at a time (checked
-// for every pattern, and as a block loop on every 61st stretch); the vector
-// routes are the SSE2 and the AVX2 kernels, each checked for every pattern
-// with and without the byte reversal, as far as this processor has them. Built optimised in every configuration; no framework, so
-// that the loops are all there is.
+// for every pattern, and as a block loop on every 61st stretch); each vector
+// route this processor has (SSE2, SSSE3, AVX2) is checked as a block loop for
+// every pattern, with and without the byte reversal. Built optimised in every
+// configuration; no framework, so that the loops are all there is.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "data/conversions.hpp"
 #include "data/element_copy.hpp"
 #include "data/vector_unit.hpp"
+#include "rizuz/vector_unit.hpp"
 
 namespace {
 
@@ -85,27 +87,35 @@ __attribute__((noinline)) std::uint32_t PrimitiveMismatches(std::uint32_t first,
     return mismatches;
 }
 
-// A block loop over the stretch, both directions: the patterns laid out as the
-// card holds them (most significant byte first with `swap`) for a read and as
-// the host holds them for a write. Returns the first pattern that differs.
+// The stretch laid out once as the host holds its patterns (which is also the
+// card's order without swap) and as the card holds them with swap (most
+// significant byte first), with room for a block loop's output.
 struct Block {
-    std::vector<std::uint8_t> in = std::vector<std::uint8_t>(4 * kStretch);
+    std::vector<std::uint8_t> plain = std::vector<std::uint8_t>(4 * kStretch);
+    std::vector<std::uint8_t> swapped = std::vector<std::uint8_t>(4 * kStretch);
     std::vector<std::uint8_t> out = std::vector<std::uint8_t>(4 * kStretch);
+
+    void LayOut(std::uint32_t first) {
+        for (std::uint32_t lower = 0; lower < kStretch; ++lower) {
+            rizuz::host_value::Store32(&plain[4 * lower], first + lower);
+            rizuz::StoreCard32(&swapped[4 * lower], first + lower, true);
+        }
+    }
 };
 
+// One route's block loops over the laid-out stretch, both directions: a read
+// from the card's layout, a write from the host's. Returns the first pattern
+// that differs.
 bool BlockDiffers(std::uint32_t first, const Expected& expected, bool swap, rizuz::VectorUnit route, Block& block,
                   std::uint32_t& differs) {
-    for (std::uint32_t lower = 0; lower < kStretch; ++lower)
-        rizuz::StoreCard32(&block.in[4 * lower], first + lower, swap);
-    rizuz::CardToHost32(block.out.data(), block.in.data(), kStretch, swap, true, route);
+    rizuz::CardToHost32(block.out.data(), swap ? block.swapped.data() : block.plain.data(), kStretch, swap, true,
+                        route);
     for (std::uint32_t lower = 0; lower < kStretch; ++lower) {
         if (rizuz::host_value::Load32(&block.out[4 * lower]) == expected.toIeee[lower]) continue;
         differs = first + lower;
         return true;
     }
-    for (std::uint32_t lower = 0; lower < kStretch; ++lower)
-        rizuz::host_value::Store32(&block.in[4 * lower], first + lower);
-    rizuz::HostToCard32(block.out.data(), block.in.data(), kStretch, swap, true, route);
+    rizuz::HostToCard32(block.out.data(), block.plain.data(), kStretch, swap, true, route);
     for (std::uint32_t lower = 0; lower < kStretch; ++lower) {
         if (rizuz::LoadCard32(&block.out[4 * lower], swap) == expected.toSiemens[lower]) continue;
         differs = first + lower;
@@ -128,10 +138,6 @@ void ReportFirstMismatches(std::uint32_t upperHalf, const Expected& expected, un
 }
 
 // Mismatches over the upper halves [from, to), the first few printed.
-const char* RouteName(rizuz::VectorUnit route) {
-    return route == rizuz::VectorUnit::kAvx2 ? "AVX2" : route == rizuz::VectorUnit::kSse2 ? "SSE2" : "plain";
-}
-
 std::uint64_t CheckRange(std::uint32_t from, std::uint32_t to, rizuz::VectorUnit best, unsigned& reported) {
     using rizuz::VectorUnit;
     constexpr std::uint32_t kPlainBlockEvery = 61;  // prime: the sampled stretches fall on every exponent byte
@@ -144,18 +150,19 @@ std::uint64_t CheckRange(std::uint32_t from, std::uint32_t to, rizuz::VectorUnit
         const std::uint32_t found = PrimitiveMismatches(first, expected);
         if (found != 0) ReportFirstMismatches(upperHalf, expected, reported);
         mismatches += found;
-        for (const VectorUnit route : {VectorUnit::kNone, VectorUnit::kSse2, VectorUnit::kAvx2}) {
-            const bool checked = route == VectorUnit::kNone
+        block.LayOut(first);
+        for (const rizuz::VectorRoute& route : rizuz::kVectorRoutes) {
+            const bool checked = route.unit == VectorUnit::kNone
                                      ? upperHalf % kPlainBlockEvery == 0
-                                     : static_cast<unsigned>(route) <= static_cast<unsigned>(best);
+                                     : static_cast<unsigned>(route.unit) <= static_cast<unsigned>(best);
             if (!checked) continue;
             for (const bool swap : {false, true}) {
                 std::uint32_t differs = 0;
-                if (!BlockDiffers(first, expected, swap, route, block, differs)) continue;
+                if (!BlockDiffers(first, expected, swap, route.unit, block, differs)) continue;
                 ++mismatches;
                 if (reported++ < 10) {
-                    std::printf("%08" PRIX32 ": the %s block loop%s differs from the model\n", differs,
-                                RouteName(route), swap ? " with swap" : "");
+                    std::printf("%08" PRIX32 ": the %s block loop%s differs from the model\n", differs, route.name,
+                                swap ? " with swap" : "");
                 }
             }
         }
@@ -174,9 +181,16 @@ int main() {
     std::thread lowHalf([&] { low = CheckRange(0, 0x8000, best, reportedLow); });
     const std::uint64_t high = CheckRange(0x8000, 0x10000, best, reportedHigh);
     lowHalf.join();
-    const char* routes = best == rizuz::VectorUnit::kAvx2   ? " and the SSE2 and AVX2 block loops"
-                         : best == rizuz::VectorUnit::kSse2 ? " and the SSE2 block loops; this processor has no AVX2"
-                                                            : "; this processor has no SSE2";
-    std::printf("%" PRIu64 " mismatches over all 2^32 patterns (primitives%s)\n", low + high, routes);
+    // Which vector block loops ran: this processor's units and the ones before them.
+    std::string routes;
+    for (const rizuz::VectorRoute& route : rizuz::kVectorRoutes) {
+        if (route.unit == rizuz::VectorUnit::kNone) continue;
+        const bool ran = static_cast<unsigned>(route.unit) <= static_cast<unsigned>(best);
+        routes += std::string(routes.empty() ? "" : ", ") + route.name + (ran ? "" : " (not on this processor)");
+    }
+    std::printf("%" PRIu64
+                " mismatches over all 2^32 patterns (the primitives; the plain block loop on every 61st stretch; "
+                "the vector block loops of %s)\n",
+                low + high, routes.c_str());
     return low + high == 0 ? 0 : 1;
 }
