@@ -160,19 +160,19 @@ private:
 
     // The start of a row: what is timed and the function it is.
     void Lead(const Request& what) {
-        out_ << std::left << std::setw(kRequestWidth) << what.text << std::right << std::setw(kFunctionWidth)
+        out_ << std::left << std::setw(kRequestWidth) << what.text << std::right << ' ' << std::setw(kFunctionWidth - 1)
              << what.function;
     }
 
+    // Each figure keeps a blank before it: a slow request (milliseconds, under
+    // Wine) widens its column instead of running into the one before.
     void Row(const Request& what, double ns, double floorNs) {
         Lead(what);
-        // A space of its own before the figure: a request of a millisecond or
-        // more (a write through a Modbus gateway) must not run into the function.
         out_ << std::fixed << std::setprecision(1) << ' ' << std::setw(kDriverWidth - 1) << ns;
         if (floorNs > 0) {
             out_ << ' ' << std::setw(kCardWidth - 1) << floorNs << ' ' << std::setw(kShareWidth - 1) << ns - floorNs;
         } else {
-            out_ << std::setw(kCardWidth) << "-" << std::setw(kShareWidth) << ns;
+            out_ << ' ' << std::setw(kCardWidth - 1) << "-" << ' ' << std::setw(kShareWidth - 1) << ns;
         }
         out_ << "\n";
     }
