@@ -13,11 +13,6 @@
 
 namespace fuzz {
 
-void Fail(const char* what, const char* file, int line) {
-    std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, what);
-    std::abort();
-}
-
 // ---- Input ---------------------------------------------------------------
 
 std::uint8_t Input::Byte() { return at_ < size_ ? data_[at_++] : 0; }

@@ -12,16 +12,12 @@
 #include "emulation/guarded.hpp"
 #include "emulation/host_context.hpp"
 #include "emulation/host_gate.hpp"
+#include "require.hpp"
 #include "rizuz/functions.hpp"
 #include "rizuz/nuv_main.hpp"
 #include "rizuz/records.hpp"
 
 namespace fuzz {
-
-// Stops the run with a message: libFuzzer keeps the input as a crash, the
-// replay program fails its test.
-[[noreturn]] void Fail(const char* what, const char* file, int line);
-#define FUZZ_REQUIRE(condition) ((condition) ? static_cast<void>(0) : ::fuzz::Fail(#condition, __FILE__, __LINE__))
 
 // Takes the fuzzer's bytes front to back; past the end everything reads 0.
 class Input {

@@ -146,3 +146,49 @@ session = header(comm=2) + define(b"S6010", 0) + use(5, 0) + bytes([7, 1, 1]) + 
 session += bytes([0, COMMON.index(11)]) + use(5, 0) + use(7, 0, bytes(4)) + bytes([0, COMMON.index(1)])
 session += use(5, 0) + bytes([0, COMMON.index(14)]) + bytes([0, 228]) + bytes([0, 232]) + bytes([0, 255]) + i32(-1)
 write("requests", "lifecycle", session)
+
+# ---- gate_list and scenario: files as people write them ---------------------
+# The gate lists and scenarios of the examples and of nuvhost's tests, as they
+# are, and the dialects and mistakes a reader must survive.
+
+ROOT = CORPUS.parent.parent
+for target, files in {
+    "gate_list": ["examples/plant.csv", "tests/nuvhost/gatelists/plant.csv", "tests/nuvhost/gatelists/tank.scn",
+                  "tests/nuvhost/gatelists/warnings_only.csv", "tests/nuvhost/gatelists/diag_slaves.csv",
+                  "tests/nuvhost/gatelists/wrong_header.csv", "tests/nuvhost/gatelists/spreadsheet/semicolon.csv",
+                  "tests/nuvhost/gatelists/spreadsheet/unicode.txt", "tests/nuvhost/gatelists/spreadsheet/map.csv"],
+    "scenario": ["examples/demo.scn", "examples/tank.scn", "tests/nuvhost/scenarios/dispatch.scn",
+                 "tests/nuvhost/scenarios/failing.scn", "tests/nuvhost/scenarios/first_use.scn",
+                 "tests/nuvhost/scenarios/diag_line.scn", "tests/nuvhost/scenarios/syntax.scn",
+                 "tests/nuvhost/scenarios/live_refused.scn", "tests/nuvhost/scenarios/bom/tank.scn"],
+}.items():
+    for path in files:
+        write(target, path.replace("/", "-"), (ROOT / path).read_bytes())
+
+GATE_LISTS = {
+    "tabs": b"name\taddress\ttype\tcount\nlevel\tR3000\tsigned16\t\nbits\tR30001\tblock\t16\n\t\t\t\n",
+    "old-mac": b"name,address,type\rlevel,R3000,signed16\rflow,R3002,unsignd16\r",
+    "utf16-big-endian": "name;address;type\r\nlevel;R3000;signed16\r\n".encode("utf-16-be").join([b"\xfe\xff", b""]),
+    "sep-hint": b"sep=|\nname|address|type\nx|S8004|float\n",
+    "quotes": b'name,address,type\n"a ""quoted"", name",R3000,signed16\n"open,R3002,signed16\n  "x" ,R3004,1\n',
+    "latin1-and-controls": b"name,address,type\nF\xfcllstand,R3000,signed16\nbell\x07\x1b[2J,S3000,signed16\n"
+                           b"<b>&amp;</b>,S3000,signed16\n",
+    "no-name-no-type": b"address,type,name\nR3000,,\nR3002,signed16,\n,,\n",
+    "blocks-and-d": b"name,address,type,count\nd,D12600,block,9\ne,D25599,unsigned16,\nf,D003107,digital,\n"
+                    b"g,S60001,block,17\nh,R1000,block,0\ni,R1X70000,block,-5\n",
+    "wrong-header": b"Name;Adresse;Typ\nlevel;R3000;signed16\n",
+    "scenario-errors": b"init\ngate a R3000 sgned16\ngate b R3002 signed16\nread a\nblock c S3000 many\n",
+}
+for name, text in GATE_LISTS.items():
+    write("gate_list", name, text)
+
+SCENARIOS = {
+    "values": b'init\ngate s RS01010 string\nwrite s "A\\x41\\"" expect done\nread s expect "AA\\""\n'
+              b"gate f S8000 float\nwrite f -1.5e3\nread f expect -1500 within 0.5\nshutdown\n",
+    "card-lines": b"init\ngate g R3000 signed16\ncard input 0 FB 2E\ncard fail DevExchangeIO -5 times 2\n"
+                  b"read g expect failed\ncard heal\nread g\nexpect card input 0 FB 2E\nshutdown\n",
+    "unclosed": b'init\ngate s SS01012 string\nwrite s "no end\nread s expect log 32 like "*x*\n',
+    "expect-alone": b"expect done\ninit expect done\nexpect any\nexpect no log\n",
+}
+for name, text in SCENARIOS.items():
+    write("scenario", name, text)

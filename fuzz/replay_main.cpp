@@ -2,6 +2,7 @@
 // single files) named on the command line, in name order, so that every input
 // that once found a fault is replayed as an ordinary test.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "harness.hpp"
+// The target's entry, as libFuzzer calls it.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian machine lacks for the builds and tests: the
-# 32-bit toolchain, the MinGW-w64 cross compiler for the DLL, Wine (32-bit) to
-# run the Windows programs, valgrind with the 32-bit C library's debug data,
-# and the build and test tools (clang-format for the format check, gcovr for
-# the coverage figures). Installs only what is missing, so it is quick
-# when everything is there.
+# Installs what a fresh Debian machine lacks, for one of two jobs:
+#   scripts/setup.sh build   building the driver and nuvhost and running them
+#                            (scripts/demo.sh): cmake, ninja and g++, no more
+#   scripts/setup.sh [all]   that, and everything the tests need
+#                            (scripts/test.sh): the 32-bit toolchain, the
+#                            MinGW-w64 cross compiler for the DLL, Wine (32-bit)
+#                            to run the Windows programs, valgrind with the
+#                            32-bit C library's debug data, GoogleTest and
+#                            Google Benchmark, clang for the fuzz targets, and
+#                            the test tools (clang-format for the format check,
+#                            gcovr for the coverage figures, tmux for watch's
+#                            screen test, rsvg-convert and a font to render
+#                            check's SVG map, zip, python3)
+# Installs only what is missing, so it is quick when everything is there.
 #
 # Where the kernel cannot run 32-bit programs, qemu-user is installed instead
 # for the x86 tests, and Wine is left out: the test command then says loudly
@@ -12,11 +20,21 @@
 #
 # --modbus-card (the test command gives it; the demo does not need it) also
 # installs what the Modbus card library and its tests need: see the block at
-# the end.
+# the end. It goes with all, not with build.
 set -euo pipefail
 source "$(dirname "$0")/lib/platform.sh"
+
+job=all
 modbus_card=0
-[ "${1:-}" = --modbus-card ] && modbus_card=1
+usage() { echo "usage: scripts/setup.sh [build | all [--modbus-card]]" >&2; exit 2; }
+for arg in "$@"; do
+  case "$arg" in
+    build | all) job=$arg ;;
+    --modbus-card) modbus_card=1 ;;
+    *) usage ;;
+  esac
+done
+[ "$job" = build ] && [ $modbus_card -eq 1 ] && usage
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -27,12 +45,24 @@ install() {
   if [ $updated -eq 0 ]; then $sudo apt-get update -qq; updated=1; fi
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$@" >/dev/null
 }
+missing() {
+  local pkg
+  for pkg in "$@"; do have_pkg "$pkg" || echo "$pkg"; done
+}
 
-need=()
-for pkg in cmake ninja-build g++ g++-multilib g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest \
-           libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format gcovr zip python3 valgrind; do
-  have_pkg "$pkg" || need+=("$pkg")
-done
+# Building and running: the default preset without its tests and benchmarks.
+build_packages=(cmake ninja-build g++)
+mapfile -t need < <(missing "${build_packages[@]}")
+install "${need[@]}"
+if [ "$job" = build ]; then
+  echo "setup: ready to build and run nuvhost (scripts/setup.sh installs what the tests need too)"
+  exit 0
+fi
+
+test_packages=(g++-multilib g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest libgtest-dev libgmock-dev
+               libbenchmark-dev clang libclang-rt-dev clang-format gcovr zip python3 valgrind tmux
+               librsvg2-bin fonts-dejavu-core)
+mapfile -t need < <(missing "${test_packages[@]}")
 install "${need[@]}"
 
 need=()
@@ -43,12 +73,10 @@ if runs_32bit_natively; then
     $sudo dpkg --add-architecture i386
     updated=0
   fi
-  for pkg in wine wine32:i386 wine64 libc6-dbg:i386; do
-    have_pkg "$pkg" || need+=("$pkg")
-  done
+  mapfile -t need < <(missing wine wine32:i386 wine64 libc6-dbg:i386)
 else
   echo "setup: THIS KERNEL CANNOT RUN 32-BIT PROGRAMS: x86 tests will run under qemu-i386, Windows programs will not run"
-  have_pkg qemu-user || need+=(qemu-user)
+  mapfile -t need < <(missing qemu-user)
 fi
 install "${need[@]}"
 echo "setup: toolchains ready"

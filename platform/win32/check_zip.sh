@@ -26,6 +26,16 @@ for words in "What is in the zip" "nuvhost.exe run demo.scn" "docs/installing.md
   grep -q "$words" <<<"$readme" || fail "the zip's README.md lacks '$words'"
 done
 if grep -Eq 'scripts/test.sh|cmake --preset|@VERSION@' <<<"$readme"; then fail "the zip carries the developers' README"; fi
+# The README's dry run and docs/installing.md's name the same example files,
+# and each is one the simulator folder holds.
+examples() { grep -oE '\b[A-Za-z0-9_]+\.(scn|csv)\b' | sort -u; }
+installing=$(python3 -c "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); print(z.read([n for n in z.namelist() if n.endswith('/docs/installing.md')][0]).decode())" "$zip")
+readme_examples=$(examples <<<"$readme") installing_examples=$(examples <<<"$installing")
+[ "$readme_examples" = "$installing_examples" ] ||
+  fail "the README names the examples $(echo $readme_examples), docs/installing.md $(echo $installing_examples)"
+for example in $readme_examples; do
+  grep -qx "simulator/$example" <<<"$entries" || fail "the README names $example, which simulator/ lacks"
+done
 # The stand-ins must not sit next to the driver, where they would replace the real libraries.
 if grep -Eqx 'CIF95DLL.dll|PALKIT.dll' <<<"$entries"; then fail "a stand-in DLL lies next to rizuz.dll"; fi
 echo "OK: $(basename "$zip") holds the driver, the init file, the docs and the simulator"

@@ -2,7 +2,8 @@
 # The code's form: every C++ file as .clang-format describes it (clang-format
 # --dry-run -Werror), and every text file as .editorconfig describes it (LF
 # line ends but CR LF init files, a final newline, no trailing white space, no
-# tabs). The byte samples (fuzz corpora, byte-order-mark samples) are not text.
+# tabs). The byte samples (fuzz corpora, byte-order-mark samples, gate lists as
+# spreadsheets save them) are not text.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -18,7 +19,7 @@ rm -f /tmp/rizuz-format.$$
 bad=0
 complain() { echo "format: $1: $2"; bad=1; }
 while IFS= read -r file; do
-  case "$file" in fuzz/corpus/*|tests/nuvhost/scenarios/bom/*) continue ;; esac
+  case "$file" in fuzz/corpus/*|tests/nuvhost/scenarios/bom/*|tests/nuvhost/gatelists/spreadsheet/*) continue ;; esac
   grep -Iq . "$file" 2>/dev/null || continue  # binary or empty
   case "$file" in
     *.INT|*.int) grep -qv $'\r$' "$file" && complain "$file" "a line without CR LF" ;;

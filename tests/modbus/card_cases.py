@@ -253,9 +253,9 @@ def case_bench(run):
         run.output = done.stdout.decode(errors="replace").replace("\r\n", "\n")
         if done.returncode != 0:
             run.fail(f"bench exit status {done.returncode}")
-        for row in (r"^single read R3000, signed 16 \(function 5\) +[0-9.]+ +[0-9.]+ +-?[0-9.]+$",
-                    r"^single write S3000, signed 16 \(function 7\) +[0-9.]+ +[0-9.]+ +-?[0-9.]+$",
-                    r"^raw write, output area 512 bytes \(function 18\) +[0-9.]+ +[0-9.]+ +-?[0-9.]+$"):
+        for row in (r"^single read R3000, signed 16 +5 +[0-9.]+ +[0-9.]+ +-?[0-9.]+$",
+                    r"^single write S3000, signed 16 +7 +[0-9.]+ +[0-9.]+ +-?[0-9.]+$",
+                    r"^raw write, output area 512 bytes +18 +[0-9.]+ +[0-9.]+ +-?[0-9.]+$"):
             run.expect_output(row)
         run.expect_output(r"card library .*(libmodbuscard\.so|CIF95DLL\.dll) \(live: not simulated\)")
         if "not measured" in run.output:

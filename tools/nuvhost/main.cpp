@@ -22,6 +22,7 @@
 #include "commands/run.hpp"
 #include "commands/version.hpp"
 #include "commands/watch.hpp"
+#include "output/error_reports.hpp"
 
 namespace nuvhost {
 
@@ -36,7 +37,7 @@ constexpr OptionSet kAnyOption = ~OptionSet{0};
 
 // clang-format off
 constexpr Command kCommands[] = {
-    {"run", {{"SCENARIO", "run a scenario of requests and expectations ('-' reads standard input)"}},
+    {"run", {{"SCENARIO", "run a scenario of requests and expectations ('-': stdin)"}},
      kRunHelp, kDriverOptions | Options(Instance, Dir, Format, Junit), {}, RunCommand},
     {"explain", {{"ADDRESS", "check a gate address with the driver and say what it means"}},
      kExplainHelp, kDriverOptions | Options(Type, Block, AreaSize, Format),
@@ -45,11 +46,12 @@ constexpr Command kCommands[] = {
      kCheckHelp, kDriverOptions | Options(AreaSize, Map, WarningsAsErrors, Format),
      {{Options(Instance, Dir), "the definition check reads no init file"},
       {Options(Type, Block), "the gate list says each gate's type or count"}}, CheckCommand},
-    {"diag", {{"SLAVE", "read a DP slave's diagnostic data through the driver and decode it"},
-              {"--bytes \"08 0C 00 ...\"", "decode diagnostic bytes from anywhere, without driver or card"}},
-     kDiagHelp, kDriverOptions | Options(Instance, Dir, Bytes), {}, DiagCommand},
-    {"watch", {{"NAME...", "poll gates through the driver and show their values as they change"}},
-     kWatchHelp, kDriverOptions | Options(Instance, Dir, Gates, Every), {}, WatchCommand},
+    {"diag", {{"SLAVE", "read a DP slave's diagnosis through the driver and decode it"},
+              {"--bytes \"08 0C 00 ...\"", "decode diagnostic bytes from anywhere, no driver or card"}},
+     kDiagHelp, kDriverOptions | Options(Instance, Dir, Bytes, Gsd, Modules), {}, DiagCommand},
+    {"watch", {{"NAME...", "poll gates through the driver and show their values live"}},
+     kWatchHelp, Options(Driver, Card, Instance, Dir, Gates, Every),
+     {{Options(Trace), "it shows values as they change; nuvhost --trace run shows every card call"}}, WatchCommand},
     {"bench", {{"", "time each kind of request through the driver on this PC"}},
      kBenchHelp, Options(Driver, Card, Instance, Dir, Repetitions),
      {{Options(Trace), "printing every card call would be all it timed"}}, BenchCommand},
@@ -110,7 +112,9 @@ int main(int argc, char** argv) {
     using namespace nuvhost;
     CommandLine line;
     std::string error;
-    if (!ParseCommandLine(argc, argv, line, error)) return UsageError(error);
+    const bool parsed = ParseCommandLine(argc, argv, line, error);
+    ExpectErrorReports(line);
+    if (!parsed) return UsageError(error);
     if (line.version) return VersionCommand(line);
     if (line.command.empty()) {
         WriteToolHelp(Commands(), std::cout);

@@ -55,11 +55,13 @@ TEST_F(BenchCommandTest, OutputsKeepTheirBytesAndAFloatBlockThatWouldChangeIsNot
 
     std::string output;
     EXPECT_EQ(Run(output), 1);
-    EXPECT_TRUE(std::regex_search(output, std::regex("block write S8000 x 128, float \\(function 10\\) +not measured: "
+    EXPECT_TRUE(std::regex_search(output, std::regex("block write S8000 x 128, float +10  not measured:\n    "
                                                      "writing back the floats read would change their bytes")))
         << output;
     EXPECT_EQ(output.find("not measured"), output.rfind("not measured")) << "only the float block write";
     EXPECT_NE(output.find("1 request(s) could not be measured"), std::string::npos) << output;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << "wider than a terminal: " << line;
     const auto changed = std::mismatch(before.begin(), before.end(), out.begin());
     EXPECT_EQ(changed.first, before.end())
         << "the bench changed the output area at byte " << (changed.first - before.begin());

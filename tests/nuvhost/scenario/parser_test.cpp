@@ -36,6 +36,8 @@ TEST(ScenarioParser, NamesTheLineAndTheFaultOfEveryWrongLine) {
         {"check expect 5", 1, "unknown expectation '5'"},
         {"gate s SS01010 string\nwrite s \"open", 2, "not closed"},
         {"card input 4095 01 02", 1, "beyond the 4096-byte area"},
+        {"card input 4094 FB2E00", 1, "beyond the 4096-byte area"},
+        {"card input 0 FB2", 1, "'FB2' is not a byte in hexadecimal (00 to FF) or a run of byte pairs"},
         {"card fail DevFlyAway -5", 1, "not one of the eleven card calls"},
         {"card fail ExchangeIO 0", 1, "needs another"},
         {"raw read input 0", 1, "usage: raw read"},
@@ -83,6 +85,19 @@ TEST(ScenarioParser, AttachesExpectationsToTheRequestBeforeThem) {
     EXPECT_TRUE(std::holds_alternative<CardCheck>(scenario.steps[3].action));
     EXPECT_EQ(scenario.steps[4].expectations[0].result, 2);
     EXPECT_TRUE(std::get<CardSlaveDiag>(scenario.steps[5].action).absent);
+}
+
+TEST(ScenarioParser, TakesBytesOneByOneOrAsRunsOfPairs) {
+    Scenario scenario;
+    std::vector<SyntaxError> errors;
+    ASSERT_TRUE(
+        ParseScenario("card input 0 FB2E 00 \"A\" 0x0102\n"
+                      "expect card input 0 FB 2E00 41 01 02\n",
+                      "t.scn", scenario, errors))
+        << errors[0].message;
+    const std::vector<std::uint8_t> bytes = {0xFB, 0x2E, 0x00, 0x41, 0x01, 0x02};
+    EXPECT_EQ(std::get<CardPut>(scenario.steps[0].action).bytes, bytes);
+    EXPECT_EQ(scenario.steps[1].expectations[0].bytes, bytes);
 }
 
 TEST(ScenarioParser, APauseIsNoRequestToTheDriver) {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <optional>
+#include <vector>
 
+#include "shared/names.hpp"
 #include "shared/text.hpp"
 
 namespace nuvhost {
@@ -46,6 +49,52 @@ TEST(Text, WildcardsMatchRunsAndSingleCharacters) {
     EXPECT_TRUE(WildcardMatch("a*b*c", "a-b-b-c"));
     EXPECT_FALSE(WildcardMatch("*rc = -5", "RIZUZ> DevExchangeIO in send request failed rc = -50"));
     EXPECT_FALSE(WildcardMatch("??", "a"));
+}
+
+// A misspelt gate type gets the nearest names; a word far from every name gets none.
+TEST(DidYouMean, TypingErrorsOfGateTypesAreNamed) {
+    struct Case {
+        const char* typed;
+        const char* suggestion;
+    };
+    const Case cases[] = {
+        {"unsignd16", "did you mean unsigned16?"},
+        {"sgned16", "did you mean signed16?"},
+        {"SIGNED16X", "did you mean signed16?"},
+        {"flaot", "did you mean float?"},  // two letters swapped
+        {"blok", "did you mean block?"},
+        {"unsigned", "did you mean unsigned16 or unsigned32?"},
+        {"REAL", "did you mean float?"},  // a PLC's word
+        {"Dint", "did you mean signed32?"},
+        {"fl", ""},
+        {"temperature", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GateTypeSuggestion(c.typed, true), c.suggestion) << c.typed;
+    EXPECT_EQ(GateTypeSuggestion("blok", false), "");
+}
+
+// Bytes as engineers copy them: one at a time, or a run of pairs as a bus
+// monitor prints them (what diag --bytes takes too).
+TEST(Text, HexBytesComeAloneOrAsARunOfPairs) {
+    struct Case {
+        const char* text;
+        std::optional<std::vector<std::uint8_t>> bytes;
+    };
+    const Case cases[] = {
+        {"FB", std::vector<std::uint8_t>{0xFB}},
+        {"a", std::vector<std::uint8_t>{0x0A}},
+        {"0x0C", std::vector<std::uint8_t>{0x0C}},
+        {"FB2E", std::vector<std::uint8_t>{0xFB, 0x2E}},
+        {"0xfb2e00", std::vector<std::uint8_t>{0xFB, 0x2E, 0x00}},
+        {"FB2", std::nullopt},   // half a byte at the end
+        {"FB2G", std::nullopt},  // not hex
+        {"0x", std::nullopt},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+        {"FB 2E", std::nullopt},  // one word at a time
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseHexByteRun(c.text), c.bytes) << c.text;
 }
 
 }  // namespace

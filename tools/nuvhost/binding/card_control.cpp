@@ -31,7 +31,8 @@ bool ApplyCardAction(const Action& action, unsigned card, std::string& report) {
                               auto area = put.input ? softcard::InputArea(card) : softcard::OutputArea(card);
                               std::copy(put.bytes.begin(), put.bytes.end(),
                                         area.begin() + static_cast<std::ptrdiff_t>(put.offset));
-                              report = board + ": " + std::to_string(put.bytes.size()) + " bytes put into the " +
+                              report = board + ": " + std::to_string(put.bytes.size()) +
+                                       (put.bytes.size() == 1 ? " byte" : " bytes") + " put into the " +
                                        AreaName(put.input) + " area at " + std::to_string(put.offset);
                               return true;
                           },

@@ -40,6 +40,11 @@ bool DriverInstance::Convert() const {
     return host_.context()->convert == 1;
 }
 
+bool DriverInstance::BoardOpened() const {
+    if (static_cast<std::size_t>(contextSize_) < sizeof(rizuz::DriverContext)) return false;
+    return host_.context()->boardOpened != 0;
+}
+
 std::int32_t DriverInstance::Call(std::uint32_t function, void* params) {
     messages_.clear();
     cardReason_.clear();
@@ -53,7 +58,7 @@ std::int32_t DriverInstance::Call(std::uint32_t function, void* params) {
 void DriverInstance::Receive(int msgClass, const char* text, void* self) {
     auto* host = static_cast<DriverInstance*>(self);
     host->messages_.push_back({msgClass, text});
-    if (host->onMessage_) host->onMessage_(host->messages_.back());
+    if (host->onMessage_ && !host->held_) host->onMessage_(host->messages_.back());
 }
 
 }  // namespace nuvhost

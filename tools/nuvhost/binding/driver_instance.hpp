@@ -34,6 +34,9 @@ public:
     // when the library gave a new one during it (a live card library that
     // exports its reasons); empty otherwise.
     const std::string& CardReason() const { return cardReason_; }
+    // While held, messages are kept in Messages() but not passed to
+    // `onMessage`: requests whose failure is expected (a search) stay quiet.
+    void HoldMessages(bool held) { held_ = held; }
 
     // The host allocates the context in the size the driver announced in
     // function 14, before the context's first use; until then it holds the
@@ -45,6 +48,9 @@ public:
     // The byte order and float format the driver took from its init file (off before init).
     bool Swap() const;
     bool Convert() const;
+    // Whether the card's one-time start-up (open, init, board report) has
+    // succeeded since the last init: the first read, write or check makes it.
+    bool BoardOpened() const;
     std::int32_t Instance() const { return instance_; }
 
 private:
@@ -55,6 +61,7 @@ private:
     emulation::HostContext host_;  // the block 16-byte aligned, as the host's allocator gives it
     std::int32_t contextSize_ = 0;
     bool contextInUse_ = false;
+    bool held_ = false;
     std::vector<HostMessage> messages_;
     std::string cardReason_;
 };

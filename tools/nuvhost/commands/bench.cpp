@@ -24,6 +24,7 @@
 #include "rizuz/functions.hpp"
 #include "rizuz/memory_type.hpp"
 #include "rizuz/records.hpp"
+#include "scenario/init_file_read.hpp"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -32,21 +33,24 @@
 namespace nuvhost {
 
 const char kBenchHelp[] =
-    R"(usage: nuvhost bench [--instance N] [--dir DIR] [--repetitions N] [--driver PATH] [--card PATH]
+    R"(usage: nuvhost bench [--instance N] [--dir DIR] [--repetitions N]
+                     [--driver PATH] [--card PATH]
 
 Initialises the driver with its init file, starts the card and times each kind
-of request through the driver: parses, single and bit reads and writes, 512-byte
-blocks of 16-bit, 32-bit and float elements, raw images. Beside each it times
-the same card call made directly with the same bytes, plus a copy of them; the
-difference is the driver's share of that request in a scan cycle on this PC.
-Writes put back what the output area already holds. The card library is the
-soft card nuvhost is built with, or with --card the one at PATH (a plant PC's
-real one). docs/performance.md says how to read the table.
+of request through the driver: parses, single and bit reads and writes,
+512-byte blocks of 16-bit, 32-bit and float elements, raw images. Beside each
+it times the same card call made directly with the same bytes, plus a copy of
+them; the difference is the driver's share of that request in a scan cycle on
+this PC. Writes put back what the output area already holds. The card library
+is the soft card nuvhost is built with, or with --card the one at PATH (a
+plant PC's real one). docs/performance.md says how to read the table.
 
-  --instance N     the driver instance (default 1): names the init file RIZUZnn.INT,
-                   whose SWAP and CONVERT settings the requests run with
-  --dir DIR        where the init file is looked for (default: the current folder)
-  --repetitions N  repetitions of each timing, the least reported (default 9, 1 to 1000)
+  --instance N     the driver instance (default 1), which names the init file
+                   RIZUZnn.INT, whose SWAP and CONVERT the requests run with
+  --dir DIR        where the init file is looked for (default: the current
+                   folder)
+  --repetitions N  repetitions of each timing, the least reported (default 9,
+                   1 to 1000)
 
 exit status: 0 every request measured, 1 the card did not start or a request
 failed, 2 usage error.
@@ -90,6 +94,12 @@ struct Gate {
     std::vector<std::uint8_t> value = std::vector<std::uint8_t>(kArea + 4, 0);
 };
 
+// A row of the table: what is timed, and the host function it is.
+struct Request {
+    const char* text;
+    std::uint32_t function;
+};
+
 class BenchRun {
 public:
     BenchRun(DriverInstance& host, const BenchCard& card, const BenchOptions& options, std::ostream& out)
@@ -101,7 +111,9 @@ public:
             return 1;
         }
         rizuz::InitParams params{};
-        if (host_.Call(rizuz::kInitNuv, &params) != 0 || host_.Call(rizuz::kCheckComm, nullptr) != 0) {
+        const bool initialised = host_.Call(rizuz::kInitNuv, &params) == 0;
+        const InitFileRead initFile = InitFileReadFrom(host_.Messages(), options_.initFolder);
+        if (!initialised || host_.Call(rizuz::kCheckComm, nullptr) != 0) {
             out_ << "nuvhost bench: the driver did not start the card:\n";
             for (const HostMessage& m : host_.Messages()) out_ << "    " << MessageText(m) << "\n";
             return 1;
@@ -110,28 +122,31 @@ public:
         swap_ = host_.Swap();
         convert_ = host_.Convert();
         if (card_.fillAreas != nullptr) card_.fillAreas(board_, swap_);
+        // Where each setting came from: a byte order that is only the default
+        // because the file was not found, or its line not read, is no fact about the plant.
         out_ << "card " << board_ << ", " << (swap_ ? "Motorola" : "Intel") << " byte order, "
-             << (convert_ ? "Siemens floats converted" : "floats as IEEE") << " (from the init file)\n"
+             << (convert_ ? "Siemens floats converted" : "floats as IEEE") << ": " << SettingsSource(initFile) << "\n"
              << "least of " << options_.repetitions << " repetitions; nanoseconds per request, wall time\n\n";
-        out_ << std::left << std::setw(48) << "request" << std::right << std::setw(10) << "driver" << std::setw(12)
-             << "card call" << std::setw(16) << "driver's share"
+        out_ << std::left << std::setw(kRequestWidth) << "request" << std::right << std::setw(kFunctionWidth)
+             << "function" << std::setw(kDriverWidth) << "driver" << std::setw(kCardWidth) << "card call"
+             << std::setw(kShareWidth) << "driver's share"
              << "\n";
 
-        Parse("parse R3000, short form (function 3)", "R3000", 1);
-        Parse("parse S6X1000B0F, extended form (function 3)", "S6X1000B0F", 6);
-        Single("single read R3000, signed 16 (function 5)", "R3000", 1, rizuz::kSingleRead);
-        Single("single read R8000, float (function 5)", "R8000", 3, rizuz::kSingleRead);
-        Single("single write S3000, signed 16 (function 7)", "S3000", 1, rizuz::kSingleWrite);
-        Single("bit write S60003, bit 3 of a word (function 7)", "S60003", 6, rizuz::kSingleWrite);
-        Block("block read R3000 x 256, 16 bit (function 6)", "R3000", 256, rizuz::kBlockRead);
-        Block("block read R4000 x 128, 32 bit (function 6)", "R4000", 128, rizuz::kBlockRead);
-        Block("block read R8000 x 128, float (function 6)", "R8000", 128, rizuz::kBlockRead);
-        Block("block write S3000 x 256, 16 bit (function 10)", "S3000", 256, rizuz::kBlockWrite);
-        Block("block write S4000 x 128, 32 bit (function 10)", "S4000", 128, rizuz::kBlockWrite);
-        Block("block write S8000 x 128, float (function 10)", "S8000", 128, rizuz::kBlockWrite);
-        Raw("raw read, input area 512 bytes (function 17)", rizuz::kRawRead, kInputSelector);
-        Raw("raw read, output area 512 bytes (function 17)", rizuz::kRawRead, kOutputSelector);
-        Raw("raw write, output area 512 bytes (function 18)", rizuz::kRawWrite, kOutputSelector);
+        Parse({"parse R3000, short form", rizuz::kSingleParse}, "R3000", 1);
+        Parse({"parse S6X1000B0F, extended form", rizuz::kSingleParse}, "S6X1000B0F", 6);
+        Single({"single read R3000, signed 16", rizuz::kSingleRead}, "R3000", 1);
+        Single({"single read R8000, float", rizuz::kSingleRead}, "R8000", 3);
+        Single({"single write S3000, signed 16", rizuz::kSingleWrite}, "S3000", 1);
+        Single({"bit write S60003, bit 3 of a word", rizuz::kSingleWrite}, "S60003", 6);
+        Block({"block read R3000 x 256, 16 bit", rizuz::kBlockRead}, "R3000", 256);
+        Block({"block read R4000 x 128, 32 bit", rizuz::kBlockRead}, "R4000", 128);
+        Block({"block read R8000 x 128, float", rizuz::kBlockRead}, "R8000", 128);
+        Block({"block write S3000 x 256, 16 bit", rizuz::kBlockWrite}, "S3000", 256);
+        Block({"block write S4000 x 128, 32 bit", rizuz::kBlockWrite}, "S4000", 128);
+        Block({"block write S8000 x 128, float", rizuz::kBlockWrite}, "S8000", 128);
+        Raw({"raw read, input area 512 bytes", rizuz::kRawRead}, kInputSelector);
+        Raw({"raw read, output area 512 bytes", rizuz::kRawRead}, kOutputSelector);
+        Raw({"raw write, output area 512 bytes", rizuz::kRawWrite}, kOutputSelector);
 
         out_ << "\n'card call' is the same call to the card library made directly with the same\n"
                 "bytes, plus a copy of them; the driver's share is what the driver adds to it.\n";
@@ -140,24 +155,37 @@ public:
     }
 
 private:
-    void Row(const std::string& what, double ns, double floorNs) {
-        out_ << std::left << std::setw(48) << what << std::right << std::fixed << std::setprecision(1) << std::setw(10)
-             << ns;
+    // The table's columns: 79 characters, so that it fits a terminal of 80.
+    static constexpr int kRequestWidth = 34, kFunctionWidth = 9, kDriverWidth = 9, kCardWidth = 11, kShareWidth = 16;
+
+    // The start of a row: what is timed and the function it is.
+    void Lead(const Request& what) {
+        out_ << std::left << std::setw(kRequestWidth) << what.text << std::right << std::setw(kFunctionWidth)
+             << what.function;
+    }
+
+    void Row(const Request& what, double ns, double floorNs) {
+        Lead(what);
+        // A space of its own before the figure: a request of a millisecond or
+        // more (a write through a Modbus gateway) must not run into the function.
+        out_ << std::fixed << std::setprecision(1) << ' ' << std::setw(kDriverWidth - 1) << ns;
         if (floorNs > 0) {
-            out_ << std::setw(12) << floorNs << std::setw(16) << ns - floorNs;
+            out_ << ' ' << std::setw(kCardWidth - 1) << floorNs << ' ' << std::setw(kShareWidth - 1) << ns - floorNs;
         } else {
-            out_ << std::setw(12) << "-" << std::setw(16) << ns;
+            out_ << std::setw(kCardWidth) << "-" << std::setw(kShareWidth) << ns;
         }
         out_ << "\n";
     }
 
-    void Skip(const std::string& what, const std::string& why) {
-        out_ << std::left << std::setw(48) << what << "  not measured: " << why << "\n";
+    // The reason goes on a line of its own, so that the row keeps the table's width.
+    void Skip(const Request& what, const std::string& why) {
+        Lead(what);
+        out_ << "  not measured:\n    " << why << "\n";
         ++failed_;
     }
 
     // Times `request` beside `floor`; the request must answer 0 and send no message.
-    void Measure(const std::string& what, const std::function<std::int32_t()>& request,
+    void Measure(const Request& what, const std::function<std::int32_t()>& request,
                  const std::function<void()>& floor) {
         const std::int32_t first = request();
         if (first != 0 || !host_.Messages().empty()) {
@@ -212,7 +240,7 @@ private:
         };
     }
 
-    void Parse(const std::string& what, const char* address, std::int32_t gateType) {
+    void Parse(const Request& what, const char* address, std::int32_t gateType) {
         std::string text = address;
         Measure(
             what,
@@ -226,7 +254,8 @@ private:
     }
 
     // A write first reads the gate back, so that it writes what is there.
-    void Single(const std::string& what, const char* address, std::int32_t gateType, std::uint32_t function) {
+    void Single(const Request& what, const char* address, std::int32_t gateType) {
+        const std::uint32_t function = what.function;
         Gate gate;
         if (!Define(gate, address, gateType, false)) return Skip(what, "the driver refused the address");
         const bool write = function == rizuz::kSingleWrite;
@@ -254,7 +283,8 @@ private:
             floor);
     }
 
-    void Block(const std::string& what, const char* address, std::int32_t count, std::uint32_t function) {
+    void Block(const Request& what, const char* address, std::int32_t count) {
+        const std::uint32_t function = what.function;
         Gate gate;
         if (!Define(gate, address, count, true)) return Skip(what, "the driver refused the block");
         const bool write = function == rizuz::kBlockWrite;
@@ -280,7 +310,8 @@ private:
             Floor(address[0] == 'R', write, ByteOffset(gate.io.locator), size));
     }
 
-    void Raw(const std::string& what, std::uint32_t function, std::int32_t selector) {
+    void Raw(const Request& what, std::int32_t selector) {
+        const std::uint32_t function = what.function;
         std::vector<std::uint8_t> value(kArea, 0);
         auto call = [&](std::uint32_t f, std::int32_t s) {
             rizuz::GateIo io = emulation::RawIo(s, 0, static_cast<std::int32_t>(kArea), value.data(), noAddress_);
@@ -367,14 +398,18 @@ int BenchCommand(const CommandLine& line) {
     if (line.dir && !EnterFolder(*line.dir, error)) return SetupError(error);
     const std::int32_t instance = line.instance.value_or(kDefaultInstance);
     const BenchCard card = CardInUse();
+    BenchOptions options;
+    if (line.repetitions) options.repetitions = *line.repetitions;
+    options.initFolder = {line.dir.value_or(""), line.dir ? "--dir" : ""};
     std::cout << "nuvhost bench: driver " << driver->path << ", instance " << instance << ", init file folder "
               << std::filesystem::current_path().string() << ", " << card.name << "\n";
+    if (const std::string bom = InitFileByteOrderMark(instance, options.initFolder); !bom.empty()) {
+        std::cout << bom << "\n";
+    }
     DriverInstance host(driver->entry, instance, nullptr);
     PowerOnAndTrace(false);
     // The soft card's own bookkeeping is no part of a real card's cost.
     if (CardIsSimulated()) softcard::SetCallLog(false);
-    BenchOptions options;
-    if (line.repetitions) options.repetitions = *line.repetitions;
     return Bench(host, card, options, std::cout);
 }
 

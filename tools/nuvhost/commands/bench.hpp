@@ -11,6 +11,7 @@
 #include "commands/command_line.hpp"
 #include "rizuz/card_library.hpp"
 #include "rizuz/platform.hpp"
+#include "scenario/init_file_read.hpp"
 
 namespace nuvhost {
 
@@ -36,6 +37,7 @@ BenchCard CardInUse();
 struct BenchOptions {
     int repetitions = 9;          // the least of these is reported
     double secondsPerRun = 0.01;  // each repetition runs at least this long
+    InitFolder initFolder{};      // where the driver looks for its init file, as the user named it
 };
 
 // Initialises the driver (function 1, the init file of the host's instance),

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -15,7 +14,6 @@ namespace nuvhost {
 
 struct CheckSettings {
     std::uint32_t areaSize = 0;
-    std::optional<std::string> svgMap;  // where to write the SVG picture
     bool warningsAsErrors = false;
     bool json = false;
 };
@@ -23,7 +21,10 @@ struct CheckSettings {
 extern const char kCheckHelp[];
 int CheckCommand(const CommandLine& line);
 
-// 0: nothing refused (and no warning, with warningsAsErrors); 1: otherwise; 2: the SVG map could not be written.
-int Check(DriverInstance& host, const GateList& list, const CheckSettings& options, std::ostream& out);
+// Checks every row and writes the findings, the map and the summary (text or
+// JSON) to `out`, and the SVG map to `svg` when it is given. 0: nothing
+// refused, no row in error (and no warning, with warningsAsErrors); 1: otherwise.
+int Check(DriverInstance& host, const GateList& list, const CheckSettings& options, std::ostream& out,
+          std::ostream* svg);
 
 }  // namespace nuvhost

@@ -41,12 +41,14 @@ std::span<const Command> Commands();
 const Command* FindCommand(std::string_view name);
 
 // "nuvhost: MESSAGE" and where to find help, on standard error after what
-// standard output holds; returns kUsageError.
+// standard output holds, and the reports the command line asked for
+// (output/error_reports.hpp); returns kUsageError.
 int UsageError(const std::string& message);
 
 // A driver that cannot be loaded, a file that cannot be read, a folder that
 // cannot be entered: the command line was right, the machine is not ready.
-// Prints "nuvhost: MESSAGE" on standard error; returns kUsageError.
+// Prints "nuvhost: MESSAGE" on standard error, writes the reports asked for;
+// returns kUsageError.
 int SetupError(const std::string& message);
 
 }  // namespace nuvhost

@@ -1,6 +1,7 @@
 #include "commands/command_line.hpp"
 
 #include <string_view>
+#include <utility>
 
 #include "shared/text.hpp"
 
@@ -30,6 +31,8 @@ constexpr OptionSpelling kOptionTable[] = {
     {"--type", Option::Type, nullptr, &CommandLine::type},
     {"--block", Option::Block, nullptr, nullptr, &CommandLine::block},
     {"--bytes", Option::Bytes, nullptr, &CommandLine::bytes},
+    {"--gsd", Option::Gsd, nullptr, &CommandLine::gsd},
+    {"--modules", Option::Modules, nullptr, &CommandLine::modules},
     {"--gates", Option::Gates, nullptr, &CommandLine::gates},
     {"--every", Option::Every, nullptr, nullptr, &CommandLine::every},
     {"--format", Option::Format, nullptr, &CommandLine::format},
@@ -66,6 +69,12 @@ bool TakeValue(int argc, const char* const* argv, int& i, std::string_view optio
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
     line = CommandLine{};
+    error.clear();
+    // The first error is the one reported; the rest of the line is still read,
+    // so that a report asked for with --format json or --junit carries it.
+    const auto failed = [&error](std::string message) {
+        if (error.empty()) error = std::move(message);
+    };
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -85,33 +94,36 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         const std::string_view name = arg.substr(0, equals);
         const OptionSpelling* spelling = Find(name);
         if (spelling == nullptr) {
-            error = "unknown option " + std::string(arg);
-            return false;
+            failed("unknown option " + std::string(arg));
+            continue;
         }
         if (spelling->flag != nullptr && equals != std::string_view::npos) {
-            error = "option " + std::string(name) + " takes no value";
-            return false;
+            failed("option " + std::string(name) + " takes no value");
+            continue;
         }
         line.given |= Bit(spelling->option);
         if (spelling->flag != nullptr) {
             line.*spelling->flag = true;
             continue;
         }
-        std::string value;
+        std::string value, missing;
         const std::string_view inlineValue = equals == std::string_view::npos ? "" : arg.substr(equals + 1);
-        if (!TakeValue(argc, argv, i, name, inlineValue, equals != std::string_view::npos, value, error)) return false;
+        if (!TakeValue(argc, argv, i, name, inlineValue, equals != std::string_view::npos, value, missing)) {
+            failed(missing);
+            continue;
+        }
         if (spelling->text != nullptr) {
             line.*spelling->text = value;
             continue;
         }
         const auto number = ParseInteger(value);
         if (!number || *number < INT32_MIN || *number > INT32_MAX) {
-            error = "option " + std::string(name) + " takes a whole number, not '" + value + "'";
-            return false;
+            failed("option " + std::string(name) + " takes a whole number, not '" + value + "'");
+            continue;
         }
         line.*spelling->number = static_cast<std::int32_t>(*number);
     }
-    return true;
+    return error.empty();
 }
 
 const char* OptionName(Option option) {

@@ -21,6 +21,8 @@ enum class Option : unsigned {
     Type,
     Block,
     Bytes,
+    Gsd,
+    Modules,
     Gates,
     Every,
     Format,
@@ -53,6 +55,8 @@ struct CommandLine {
     std::optional<std::string> type;          // explain
     std::optional<std::int32_t> block;        // explain
     std::optional<std::string> bytes;         // diag --bytes: diagnostic bytes to decode
+    std::optional<std::string> gsd;           // diag --gsd: the slave's GSD file
+    std::optional<std::string> modules;       // diag --modules: the slave's configured modules
     std::optional<std::string> gates;         // watch --gates: a gate list
     std::optional<std::int32_t> every;        // watch --every: milliseconds between polls
     std::optional<std::string> format;        // text or json

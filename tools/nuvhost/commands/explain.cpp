@@ -22,8 +22,8 @@
 
 namespace nuvhost {
 
-const char kExplainHelp[] = R"(usage: nuvhost explain ADDRESS [--type TYPE | --block COUNT] [--area-size BYTES]
-                       [--format text|json] [--driver PATH]
+const char kExplainHelp[] = R"(usage: nuvhost explain ADDRESS [--type TYPE | --block COUNT]
+                       [--area-size BYTES] [--format text|json] [--driver PATH]
 
 Runs the driver's own definition check on ADDRESS and explains the result:
 area, memory type, byte range on the card, bit, string length and the locator
@@ -31,13 +31,15 @@ words; or the driver's messages when it refuses the address, in plain words
 with the nearest address it takes. Warns of what the driver accepts although it
 is almost certainly a typing error (as nuvhost check does).
 
-  (no option)     a single gate, checked with each host gate type; shows which it takes
-  --type TYPE     a single gate of this host gate type (function 3): unsigned16,
-                  signed16, unsigned16b, float, signed32, unsigned32, digital,
-                  string, or a code 0 to 7
-  --block COUNT   a block of COUNT elements (function 4)
-  --area-size BYTES  the size of each process data area (default: the soft card's 4096)
-  --format json   one JSON document instead of the text
+  (no option)        a single gate, checked with each host gate type; shows
+                     which it takes
+  --type TYPE        a single gate of this host gate type (function 3):
+                     unsigned16, signed16, unsigned16b, float, signed32,
+                     unsigned32, digital, string, or a code 0 to 7
+  --block COUNT      a block of COUNT elements (function 4)
+  --area-size BYTES  the size of each process data area (default: the soft
+                     card's 4096)
+  --format json      one JSON document instead of the text
 
 exit status: 0 accepted, 1 refused, 2 usage error.
 )";

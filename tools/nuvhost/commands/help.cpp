@@ -24,7 +24,7 @@ commands:
 
 constexpr const char* kOptionsAndStatus = R"(
 options (a command's own help lists those it takes):
-  --trace          print every card call with its arguments and the bytes it moved
+  --trace          print every card call with its arguments and the bytes moved
   --driver PATH    the driver to load (default: the one next to nuvhost)
   --card PATH      the card library the driver uses instead of the soft card:
                    a shared object with the eleven card calls (Linux), or a
@@ -52,7 +52,9 @@ void WriteToolHelp(std::span<const Command> commands, std::ostream& out) {
             if (form.summary == nullptr) continue;
             std::string call = std::string("  ") + command.name;
             if (*form.arguments != '\0') call += std::string(" ") + form.arguments;
-            call.append(call.size() + 2 <= kSummaryColumn ? kSummaryColumn - call.size() : 2, ' ');
+            // A form too long for the column has its summary on the next line.
+            if (call.size() + 2 > kSummaryColumn) call += "\n" + std::string(kSummaryColumn, ' ');
+            call.append(call.size() < kSummaryColumn ? kSummaryColumn - call.size() : 0, ' ');
             out << call << form.summary << "\n";
         }
     }

@@ -43,13 +43,13 @@ void PowerOnAndTrace(bool trace) {
 // The driver reads its init file byte for byte, as the host's driver does: a
 // byte-order mark (which some editors put at the start of a UTF-8 file) makes
 // its first line unrecognisable, and that setting silently stays at its default.
-std::string InitFileByteOrderMark(std::int32_t instance) {
+std::string InitFileByteOrderMark(std::int32_t instance, const InitFolder& folder) {
     const std::string name = InitFileName(instance);
     std::ifstream in(name, std::ios::binary);
     std::string first;
     if (!in || !std::getline(in, first) || !SkipByteOrderMark(first)) return {};
     if (!first.empty() && first.back() == '\r') first.pop_back();
-    return name +
+    return InitFilePath(folder, name) +
            ":1: warning: the file starts with a UTF-8 byte-order mark: the driver reads it as part of the first line" +
            (first.empty() ? std::string() : ", so '" + first + "' is skipped and that setting stays at its default") +
            "; save the file without a byte-order mark (ANSI or ASCII)";

@@ -10,6 +10,7 @@
 
 #include "binding/driver_loader.hpp"
 #include "commands/command_line.hpp"
+#include "scenario/init_file_read.hpp"
 
 namespace nuvhost {
 
@@ -29,9 +30,10 @@ bool EnterFolder(const std::filesystem::path& folder, std::string& error);
 // on by nuvhost nor traced (a note says so when `trace` asked for it).
 void PowerOnAndTrace(bool trace);
 
-// A warning when the instance's init file starts with a UTF-8 byte-order
-// mark (which hides its first setting from the driver); empty otherwise.
-std::string InitFileByteOrderMark(std::int32_t instance);
+// A warning when the instance's init file (in the current folder, which is
+// `folder` as the user named it) starts with a UTF-8 byte-order mark, which
+// hides its first setting from the driver; empty otherwise.
+std::string InitFileByteOrderMark(std::int32_t instance, const InitFolder& folder = {});
 
 // --area-size, or the soft card's area size.
 std::uint32_t AreaSizeOf(const CommandLine& line);

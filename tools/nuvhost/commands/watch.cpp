@@ -23,6 +23,7 @@
 #include "emulation/host_gate.hpp"
 #include "gates/gate_list.hpp"
 #include "output/request_format.hpp"
+#include "output/watch_frame.hpp"
 #include "rizuz/functions.hpp"
 #include "rizuz/records.hpp"
 #include "scenario/parser.hpp"
@@ -38,6 +39,7 @@
 #include <windows.h>
 #define NUVHOST_ISATTY(fd) _isatty(fd)
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -48,7 +50,8 @@
 namespace nuvhost {
 
 const char kWatchHelp[] =
-    R"(usage: nuvhost watch NAME... | --gates FILE  [--every MS] [--instance N] [--dir DIR] [--driver PATH] [--card PATH]
+    R"(usage: nuvhost watch NAME... | --gates FILE  [--every MS] [--instance N]
+                     [--dir DIR] [--driver PATH] [--card PATH]
 
 Initialises the driver, defines the gates and blocks and reads them again and
 again, every MS milliseconds (default 500), until Ctrl-C; then shuts the driver
@@ -64,8 +67,14 @@ down with function 11.
   --every MS      the interval, 10 to 3600000 ms
 
 In a terminal the lines are updated in place, each with the time its value
-last changed, and the driver's messages below them. Otherwise (a pipe, a log
-file) one line is printed per poll: the time and every value.
+last changed, and the driver's newest messages below them; the card's start-up
+report goes above. The frame fits the window: long values are cut (...), and
+gates that do not fit are counted (Enter shows the next page). Otherwise (a
+pipe, a log file) one line is printed per poll: the time and every value.
+
+With the soft card, lines typed or piped in control it as a scenario's card
+lines do ('card input 0 2A'); a live card library's inputs are the plant's,
+and typed lines are refused.
 
 exit status: 0 ended with Ctrl-C, 1 the driver refused a gate (it is named and
 left out; the others are watched until Ctrl-C), 2 usage error.
@@ -76,7 +85,6 @@ namespace {
 constexpr std::int32_t kDefaultEveryMs = 500;
 constexpr std::int32_t kMinEveryMs = 10;
 constexpr std::int32_t kMaxEveryMs = 3600000;
-constexpr std::size_t kMessagesShown = 12;  // in a terminal, the newest driver messages
 // A single gate without a type: the first of these the driver accepts.
 constexpr std::int32_t kTypePreference[] = {6, 7, 3, 1, 4, 0, 5, 2};
 
@@ -166,12 +174,35 @@ void Pause(std::chrono::milliseconds ms) {
 #endif
 }
 
+// The window nuvhost writes to, asked again at every redraw (it may be resized).
+WindowSize TerminalWindow() {
+    WindowSize window;
+#if defined(_WIN32)
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+        window.rows = static_cast<std::size_t>(info.srWindow.Bottom - info.srWindow.Top + 1);
+        window.columns = static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+    }
+#else
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        window.rows = size.ws_row;
+        window.columns = size.ws_col;
+    }
+#endif
+    return window;
+}
+
 class Watch {
 public:
-    Watch(DriverInstance& host, std::vector<Watched> gates, bool terminal, std::vector<HostMessage>& messages)
-        : host_(host), gates_(std::move(gates)), terminal_(terminal), messages_(messages) {}
+    Watch(DriverInstance& host, std::vector<Watched> gates, bool terminal, bool typingEchoes,
+          std::vector<HostMessage>& messages)
+        : host_(host),
+          gates_(std::move(gates)),
+          terminal_(terminal),
+          typingEchoes_(typingEchoes),
+          messages_(messages) {}
 
-    // Defines every gate; false when the driver refuses one.
     // Defines every gate; a gate the driver refuses is named with the
     // driver's messages and left out. False when it refuses every one.
     bool Define() {
@@ -211,6 +242,23 @@ public:
     // How many gates the driver refused.
     unsigned Refused() const { return refused_; }
 
+    // A line typed or piped in, and what came of it: a card line applied to
+    // the soft card, or why it was not. In a terminal an empty line pages
+    // through the gates that do not fit.
+    void Typed(const std::string& text, const std::string& reply, bool refused) {
+        if (terminal_ && typingEchoes_) ++echoedLines_;
+        if (terminal_ && text.find_first_not_of(" \t\r") == std::string::npos) {
+            firstGate_ += gatesShown_;
+            return;
+        }
+        if (reply.empty()) return;
+        if (terminal_) {
+            Remember("nuvhost: " + reply);
+        } else {
+            (refused ? std::cerr : std::cout) << "nuvhost: " << reply << "\n";
+        }
+    }
+
     void Poll() {
         const auto now = std::chrono::system_clock::now();
         for (Watched& g : gates_) {
@@ -233,6 +281,9 @@ public:
         }
         ++polls_;
         if (terminal_) {
+            // The first poll starts the card: its report goes above the
+            // frame, as plain lines, where it does not crowd out the gates.
+            if (polls_ == 1) PlainMessages();
             Redraw(now);
         } else {
             PlainLine(now);
@@ -243,11 +294,16 @@ public:
         if (terminal_) Redraw(std::chrono::system_clock::now());
         std::cout << "nuvhost: stopped after " << polls_ << " poll" << (polls_ == 1 ? "" : "s")
                   << "; EndNuv (11): " << result << " " << ResultName(result) << "\n";
-        for (const HostMessage& m : messages_) std::cout << "    " << MessageText(m) << "\n";
+        PlainMessages();
         std::cout.flush();
     }
 
 private:
+    void PlainMessages() {
+        for (const HostMessage& m : messages_) std::cout << "    " << MessageText(m) << "\n";
+        messages_.clear();
+    }
+
     void PlainLine(std::chrono::system_clock::time_point now) {
         std::cout << Clock(now);
         for (const Watched& g : gates_) {
@@ -255,33 +311,37 @@ private:
             if (!g.note.empty()) std::cout << " (" << g.note << ")";
         }
         std::cout << "\n";
-        for (const HostMessage& m : messages_) std::cout << "    " << MessageText(m) << "\n";
-        messages_.clear();
+        PlainMessages();
         std::cout.flush();
     }
 
+    void Remember(std::string message) {
+        recent_.push_back(std::move(message));
+        while (recent_.size() > kWatchMessageLines) recent_.pop_front();
+    }
+
     void Redraw(std::chrono::system_clock::time_point now) {
-        std::ostringstream screen;
-        if (drawnLines_ > 0) screen << "\x1b[" << drawnLines_ << "F";  // back to the first line drawn
-        screen << "\x1b[J";                                            // and clear from there down
-        int lines = 0;
-        const auto put = [&](const std::string& text) {
-            screen << text << "\n";
-            ++lines;
-        };
-        put("nuvhost watch: poll " + std::to_string(polls_) + " at " + Clock(now) + "  (Ctrl-C ends)");
-        std::size_t width = 4;
-        for (const Watched& g : gates_) width = std::max(width, g.item.name.size());
-        for (const Watched& g : gates_) {
-            put("  " + g.item.name + std::string(width - g.item.name.size(), ' ') + "  " + g.shown + "   changed " +
-                g.changedAt + (g.note.empty() ? "" : "   " + g.note));
-        }
-        for (const HostMessage& m : messages_) recent_.push_back(MessageText(m));
+        for (const HostMessage& m : messages_) Remember(MessageText(m));
         messages_.clear();
-        while (recent_.size() > kMessagesShown) recent_.pop_front();
-        if (!recent_.empty()) put("driver messages:");
-        for (const std::string& m : recent_) put("    " + m);
-        drawnLines_ = lines;
+        std::vector<WatchRow> rows;
+        rows.reserve(gates_.size());
+        for (const Watched& g : gates_) rows.push_back({g.item.name, g.shown, g.changedAt, g.note});
+        const std::vector<std::string> recent(recent_.begin(), recent_.end());
+        const WatchFrame frame =
+            ComposeWatchFrame("nuvhost watch: poll " + std::to_string(polls_) + " at " + Clock(now) + "  (Ctrl-C ends)",
+                              rows, firstGate_, recent, TerminalWindow());
+        firstGate_ = frame.firstGate;
+        gatesShown_ = frame.gatesShown;
+
+        std::ostringstream screen;
+        // Back to the first line drawn (a line typed since then has moved
+        // the cursor down by one), and clear from there down.
+        const std::size_t up = drawnLines_ + echoedLines_;
+        if (up > 0) screen << "\x1b[" << up << "F";
+        screen << "\x1b[J";
+        for (const std::string& line : frame.lines) screen << line << "\n";
+        drawnLines_ = frame.lines.size();
+        echoedLines_ = 0;
         std::cout << screen.str();
         std::cout.flush();
     }
@@ -289,9 +349,13 @@ private:
     DriverInstance& host_;
     std::vector<Watched> gates_;
     bool terminal_;
+    bool typingEchoes_;  // lines typed at the terminal appear on it
     std::vector<HostMessage>& messages_;
     std::deque<std::string> recent_;
-    int drawnLines_ = 0;
+    std::size_t drawnLines_ = 0;
+    std::size_t echoedLines_ = 0;
+    std::size_t firstGate_ = 0;
+    std::size_t gatesShown_ = 0;
     unsigned refused_ = 0;
     unsigned long polls_ = 0;
 };
@@ -309,18 +373,28 @@ bool TerminalUpdatesInPlace() {
 #endif
 }
 
-void ApplyTypedLine(const std::string& text, unsigned card) {
+// A typed line applied to the soft card; the reply says what it did, or why
+// it was not applied (`refused`). Empty lines get no reply.
+std::string ApplyTypedLine(const std::string& text, unsigned card, bool& refused) {
+    refused = false;
+    if (text.find_first_not_of(" \t\r") == std::string::npos) return {};
+    refused = true;
+    // The reason first: in a terminal a long reply is cut at the window's edge.
+    if (!CardIsSimulated()) {
+        return "not applied, the card library is live (its inputs are the plant's; typed card lines need the soft "
+               "card): '" +
+               text + "'";
+    }
     Scenario scenario;
     std::vector<SyntaxError> errors;
-    if (text.find_first_not_of(" \t\r") == std::string::npos) return;
     if (!ParseScenario(text, "input", scenario, errors) || scenario.steps.size() != 1 ||
         !IsCardAction(scenario.steps[0].action)) {
-        std::cerr << "nuvhost: watch takes card lines on its input (card input OFFSET BYTES...), not '" << text << "'"
-                  << (errors.empty() ? "" : ": " + errors[0].message) << "\n";
-        return;
+        return "not applied, " + (errors.empty() ? std::string("not a card line") : errors[0].message) +
+               " (watch takes card lines, such as card input OFFSET BYTES...): '" + text + "'";
     }
     std::string report;
-    ApplyCardAction(scenario.steps[0].action, card, report);
+    refused = !ApplyCardAction(scenario.steps[0].action, card, report);
+    return report;
 }
 
 }  // namespace
@@ -368,7 +442,7 @@ bool ReadWatchGates(const std::string& file, std::vector<WatchItem>& items, std:
     // The same reader as nuvhost check: a scenario's gate and block lines, or a CSV gate list.
     const GateList list = ReadGateList(text.str(), file);
     if (!list.errors.empty()) {
-        error = list.errors.front();
+        error = list.Describe(list.errors.front());
         return false;
     }
     for (const GateRow& row : list.rows) {
@@ -416,13 +490,17 @@ int WatchCommand(const CommandLine& line) {
     if (!driver) return SetupError(error);
     if (line.dir && !EnterFolder(*line.dir, error)) return SetupError(error);
     const bool terminal = NUVHOST_ISATTY(1) != 0 && TerminalUpdatesInPlace();
+    const std::int32_t instance = line.instance.value_or(kDefaultInstance);
     std::cout << "nuvhost: driver " << driver->path << ", " << CardLibraryLabel() << ", every "
               << line.every.value_or(kDefaultEveryMs) << " ms\n";
+    if (const std::string bom = InitFileByteOrderMark(instance, {line.dir.value_or(""), line.dir ? "--dir" : ""});
+        !bom.empty()) {
+        std::cout << bom << "\n";
+    }
     if (CardIsSimulated()) PowerOnSoftCard();
 
     std::vector<HostMessage> messages;
-    DriverInstance host(driver->entry, line.instance.value_or(kDefaultInstance),
-                        [&](const HostMessage& m) { messages.push_back(m); });
+    DriverInstance host(driver->entry, instance, [&](const HostMessage& m) { messages.push_back(m); });
     rizuz::DriverInfo info{};
     host.Call(rizuz::kDriverInfo, &info);
     host.AllocateContext(info.contextSize);
@@ -434,16 +512,21 @@ int WatchCommand(const CommandLine& line) {
     }
     std::vector<Watched> gates;
     for (WatchItem& item : items) gates.push_back(Watched{std::move(item), {}, {}, {}, {}, {}, {}});
-    Watch watch(host, std::move(gates), terminal, messages);
+    Watch watch(host, std::move(gates), terminal, NUVHOST_ISATTY(0) != 0, messages);
     if (!watch.Define()) return 1;
 
+    // A live card's typed lines are read too, to be refused with a reason.
     CardLineReader reader;
-    if (CardIsSimulated()) reader.Start();
+    reader.Start();
     g_stop = false;
     std::signal(SIGINT, OnInterrupt);
     const auto every = std::chrono::milliseconds(line.every.value_or(kDefaultEveryMs));
     while (!g_stop) {
-        for (const std::string& typed : reader.Take()) ApplyTypedLine(typed, host.Card());
+        for (const std::string& typed : reader.Take()) {
+            bool refused = false;
+            const std::string reply = ApplyTypedLine(typed, host.Card(), refused);
+            watch.Typed(typed, reply, refused);
+        }
         watch.Poll();
         const auto next = std::chrono::steady_clock::now() + every;
         while (!g_stop && std::chrono::steady_clock::now() < next) {

@@ -7,7 +7,7 @@ namespace nuvhost {
 
 namespace {
 
-enum class Setter { Slave, Master, Reserved, AlwaysOne };
+enum class Setter { Slave, Master, SlaveOrMaster, Reserved, AlwaysOne };
 
 struct StatusBit {
     const char* meaning;
@@ -15,7 +15,7 @@ struct StatusBit {
 };
 
 // The three station status bytes as the DP standard defines them. The master
-// sets four bits itself; the slave sends the rest.
+// sets four bits itself and may set Ext_Diag_Overflow; the slave sends the rest.
 constexpr StatusBit kStationStatus[3][8] = {
     {
         {"Station_Non_Existent: the slave does not answer", Setter::Master},
@@ -25,11 +25,12 @@ constexpr StatusBit kStationStatus[3][8] = {
         {"Not_Supported: the slave does not support a requested function", Setter::Slave},
         {"Invalid_Slave_Response: the slave's answer was not valid", Setter::Master},
         {"Prm_Fault: wrong parameters (ident number or the like)", Setter::Slave},
-        {"Master_Lock: the slave is parameterised by another master", Setter::Master},
+        {"Master_Lock: another master (byte 3) has parameterised the slave", Setter::Master},
     },
     {
         {"Prm_Req: the slave must be parameterised again", Setter::Slave},
-        {"Stat_Diag: static diagnosis, the master must fetch diagnosis until it clears", Setter::Slave},
+        {"Stat_Diag: static diagnosis: the slave's data are not valid; the master fetches diagnosis until it clears",
+         Setter::Slave},
         {"always 1", Setter::AlwaysOne},
         {"WD_On: the response watchdog is on", Setter::Slave},
         {"Freeze_Mode: the slave has received the freeze command", Setter::Slave},
@@ -45,11 +46,13 @@ constexpr StatusBit kStationStatus[3][8] = {
         {"reserved", Setter::Reserved},
         {"reserved", Setter::Reserved},
         {"reserved", Setter::Reserved},
-        {"Ext_Diag_Overflow: there is more diagnosis than the slave could send", Setter::Slave},
+        {"Ext_Diag_Overflow: there is more diagnosis than these bytes hold", Setter::SlaveOrMaster},
     },
 };
 
-constexpr const char* kSetBy[] = {"  (set by the slave)", "  (set by the master)", "  (reserved: should be 0)", ""};
+constexpr const char* kSetBy[] = {"  (set by the slave)", "  (set by the master)",
+                                  "  (set by the slave, or by the master when the slave sent more than it takes)",
+                                  "  (reserved: should be 0)", ""};
 
 bool Bit(std::span<const std::uint8_t> bytes, std::size_t byte, unsigned bit) {
     return byte < bytes.size() && ((unsigned{bytes[byte]} >> bit) & 1u) != 0;
@@ -78,30 +81,72 @@ void StationStatus(std::span<const std::uint8_t> bytes, std::vector<std::string>
     }
 }
 
-// What a DP master makes of the station status.
-std::string Verdict(std::span<const std::uint8_t> bytes, bool reportsDiagnosis) {
-    if (bytes.size() < 3) return "no verdict: the three station status bytes are not all there";
+// What a DP master makes of the station status, the gravest first.
+std::string Verdict(std::span<const std::uint8_t> bytes, const ExtendedDiagnosis& extended) {
+    if (bytes.size() < kStandardDiagnosisSize) {
+        return "none: a DP slave always sends the " + std::to_string(kStandardDiagnosisSize) +
+               " standard bytes, and these are " + std::to_string(bytes.size());
+    }
     if (Bit(bytes, 0, 0)) return "not reachable: the slave does not answer";
     if (Bit(bytes, 0, 5)) return "not reachable: the slave's answers are not valid";
     if (Bit(bytes, 1, 7)) return "not in data exchange: the master has deactivated the slave";
+    if (Bit(bytes, 0, 7)) {
+        const std::string other = bytes[3] == 255 ? "another master" : "master " + std::to_string(bytes[3]);
+        return "locked by another master: " + other +
+               " has parameterised the slave; it must let go of it before this master can exchange data with it";
+    }
     std::vector<std::string> needs;
-    if (Bit(bytes, 0, 7)) needs.push_back("it is parameterised by another master");
     if (Bit(bytes, 0, 6)) needs.push_back("its parameters are wrong");
     if (Bit(bytes, 0, 2)) needs.push_back("its configuration does not match");
     if (Bit(bytes, 1, 0)) needs.push_back("it asks to be parameterised");
-    if (Bit(bytes, 0, 1)) needs.push_back("it is not ready");
     if (!needs.empty()) {
+        if (Bit(bytes, 0, 1)) needs.push_back("it is not ready");
         std::string text = "needs parameters or configuration: ";
         for (std::size_t i = 0; i < needs.size(); ++i) text += (i == 0 ? "" : "; ") + needs[i];
         return text;
     }
-    const bool diagnosis = reportsDiagnosis || Bit(bytes, 0, 3) || Bit(bytes, 1, 1);
-    return std::string("ready for data exchange, ") + (diagnosis ? "with diagnosis" : "without diagnosis");
+    if (Bit(bytes, 0, 1)) return "not ready for data exchange yet (Station_Not_Ready): the master keeps asking";
+    if (Bit(bytes, 1, 1)) {
+        return "not ready: its data are not valid yet (Stat_Diag, static diagnosis): the master fetches diagnosis "
+               "until it clears";
+    }
+    if (Bit(bytes, 0, 3) || extended.namesModuleOrChannel) return "ready for data exchange, with diagnosis";
+    if (extended.hasDeviceData)
+        return "ready for data exchange, without diagnosis; the device-related data are a status";
+    return "ready for data exchange, without diagnosis";
+}
+
+// Which numbering the module and slot numbers of the extended diagnosis use.
+std::string Numbering(const ExtendedDiagnosis& extended, const SlaveDescription& slave) {
+    std::string text;
+    if (extended.numbersModules) {
+        text = std::string("modules count from 0 in the order of ") +
+               (slave.modules.empty() ? "the configuration" : "--modules") + " (module 0 is a manual's module 1)";
+    }
+    if (extended.numbersSlots) text += std::string(text.empty() ? "" : "; ") + "slots as the slave sent them";
+    return text.empty() ? text : "numbering: " + text;
+}
+
+// The ident number, and whose it is by the GSD file.
+std::string IdentNumber(std::span<const std::uint8_t> bytes, const SlaveDescription& slave,
+                        std::vector<std::string>& warnings) {
+    const auto ident = static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5]);
+    std::string line = "bytes 4-5  ident number = " + Hex(ident, 4);
+    if (slave.gsd == nullptr) return line;
+    const GsdFile& gsd = *slave.gsd;
+    const std::string station = gsd.StationName().empty() ? "a station without a name" : gsd.StationName();
+    if (!gsd.identNumber) return line + " (the GSD, " + station + ", gives none)";
+    // A slave that does not answer sent nothing: the bytes are the master's.
+    if (*gsd.identNumber == ident || Bit(bytes, 0, 0)) return line + " (GSD: " + station + ")";
+    warnings.push_back("the GSD file describes ident number " + Hex(*gsd.identNumber, 4) + " (" + station +
+                       "), the slave sends " + Hex(ident, 4) + ": a wrong GSD file, or the wrong slave");
+    return line + ", but the GSD is for " + Hex(*gsd.identNumber, 4) + " (" + station + ")";
 }
 
 }  // namespace
 
-std::vector<std::string> DecodeDpDiagnosis(std::span<const std::uint8_t> bytes, std::size_t dataCount) {
+std::vector<std::string> DecodeDpDiagnosis(std::span<const std::uint8_t> bytes, std::size_t dataCount,
+                                           const SlaveDescription& slave) {
     std::vector<std::string> lines;
     std::vector<std::string> warnings;
     StationStatus(bytes, lines);
@@ -110,24 +155,22 @@ std::vector<std::string> DecodeDpDiagnosis(std::span<const std::uint8_t> bytes, 
         lines.push_back("byte 3  master address = " + std::to_string(master) +
                         (master == 255 ? " (not parameterised by any master)" : ""));
     }
-    if (bytes.size() > 5) {
-        lines.push_back("bytes 4-5  ident number = " + Hex(static_cast<std::uint32_t>(bytes[4] << 8 | bytes[5]), 4));
-    }
+    if (bytes.size() >= kStandardDiagnosisSize) lines.push_back(IdentNumber(bytes, slave, warnings));
 
     ExtendedDiagnosis extended;
     if (bytes.size() > kStandardDiagnosisSize) {
-        extended = DecodeExtendedDiagnosis(bytes.subspan(kStandardDiagnosisSize), kStandardDiagnosisSize);
+        extended = DecodeExtendedDiagnosis(bytes.subspan(kStandardDiagnosisSize), kStandardDiagnosisSize, slave);
     }
-    lines.push_back("verdict: " + Verdict(bytes, extended.reportsSomething));
+    lines.push_back("verdict: " + Verdict(bytes, extended));
 
     if (bytes.size() > kStandardDiagnosisSize) {
         lines.push_back("extended diagnosis, bytes " + std::to_string(kStandardDiagnosisSize) + "-" +
                         std::to_string(bytes.size() - 1) + ":");
+        if (const std::string numbering = Numbering(extended, slave); !numbering.empty())
+            lines.push_back("  " + numbering);
         for (const std::string& line : extended.lines) lines.push_back("  " + line);
     } else if (bytes.size() == kStandardDiagnosisSize) {
         lines.push_back("no extended diagnosis");
-    } else {
-        lines.push_back("(only " + std::to_string(bytes.size()) + " of the 6 standard bytes)");
     }
 
     if (bytes.size() > 1 && !Bit(bytes, 1, 2)) {
@@ -142,12 +185,18 @@ std::vector<std::string> DecodeDpDiagnosis(std::span<const std::uint8_t> bytes, 
     }
     for (const std::string& r : reserved) warnings.push_back(r + " is reserved, but set");
     const std::size_t extendedBytes = bytes.size() > kStandardDiagnosisSize ? bytes.size() - kStandardDiagnosisSize : 0;
-    if (Bit(bytes, 0, 3) && extendedBytes == 0) warnings.push_back("Ext_Diag is set, but no extended data follow");
-    if (bytes.size() > 0 && !Bit(bytes, 0, 3) && extendedBytes > 0 && extended.reportsSomething) {
-        warnings.push_back("extended data report a diagnosis, but Ext_Diag is clear");
+    if (Bit(bytes, 0, 3) && extendedBytes == 0 && bytes.size() == kStandardDiagnosisSize)
+        warnings.push_back("Ext_Diag is set, but no extended data follow");
+    // Device-related data may be a status message without Ext_Diag; module and channel diagnoses need it.
+    if (bytes.size() > 0 && !Bit(bytes, 0, 3) && extended.namesModuleOrChannel) {
+        warnings.push_back("the extended data name modules or channels with a diagnosis, but Ext_Diag is clear");
     }
-    if (Bit(bytes, 2, 7))
-        warnings.push_back("Ext_Diag_Overflow: the slave had more diagnosis than it sent; the data are incomplete");
+    if (Bit(bytes, 2, 7)) {
+        warnings.push_back(
+            "Ext_Diag_Overflow: there was more diagnosis than these bytes hold (more than the slave could send, or "
+            "than the master could take); the data are incomplete");
+    }
+    for (const std::string& w : extended.warnings) warnings.push_back(w);
     if (extended.malformed > 0) {
         warnings.push_back(std::to_string(extended.malformed) + " malformed extended block" +
                            (extended.malformed == 1 ? "" : "s") + " (see above)");

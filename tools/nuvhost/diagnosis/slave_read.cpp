@@ -22,6 +22,18 @@ namespace {
 constexpr std::uint32_t kMaxDiagBlock = 99;
 constexpr std::size_t kDataCountByte = 13;
 
+// The driver's messages kept from the run's output while it lives.
+class HeldMessages {
+public:
+    HeldMessages(DriverInstance& host, bool held) : host_(host) { host_.HoldMessages(held); }
+    ~HeldMessages() { host_.HoldMessages(false); }
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+
+private:
+    DriverInstance& host_;
+};
+
 class Session {
 public:
     Session(DriverInstance& host, bool verbose, std::ostream& out, std::string indent, bool messagesShown = false)
@@ -69,8 +81,11 @@ public:
     }
 
     // The most bytes a D block gets from the slave: the driver refuses a read
-    // beyond the slave's data count, so a live card is asked by halving.
+    // beyond the slave's data count, so a live card is asked by halving. The
+    // refusals are expected: their messages are held back (--trace shows
+    // them), and the read that follows shows its own.
     std::uint32_t ProbeReadable(unsigned slave) {
+        const HeldMessages held(host_, !verbose_);
         std::uint32_t low = kStandardDiagnosisSize, high = kMaxDiagBlock;
         std::vector<std::uint8_t> ignored;
         while (low < high) {
@@ -115,7 +130,7 @@ std::string CheckSlaveAddress(std::int64_t slave) {
 }
 
 bool ReadAndDecode(DriverInstance& host, unsigned slave, bool verbose, std::ostream& out, const std::string& indent,
-                   bool messagesShown) {
+                   bool messagesShown, const SlaveDescription& description) {
     Session session(host, verbose, out, indent, messagesShown);
     // The standard diagnosis first; then all the bytes the slave has, as far as a D block reaches.
     std::vector<std::uint8_t> bytes;
@@ -130,14 +145,16 @@ bool ReadAndDecode(DriverInstance& host, unsigned slave, bool verbose, std::ostr
     if (readable > kStandardDiagnosisSize && !session.ReadBlock(slave, readable, bytes)) return false;
 
     out << indent << "slave " << slave << ": " << bytes.size() << " diagnostic bytes: " << HexBytes(bytes) << "\n";
-    for (const std::string& line : DecodeDpDiagnosis(bytes, dataCount)) out << indent << "  " << line << "\n";
+    for (const std::string& line : DecodeDpDiagnosis(bytes, dataCount, description))
+        out << indent << "  " << line << "\n";
     if (!CardIsSimulated() && readable == kMaxDiagBlock) {
         out << indent << "  note: a D block reaches byte 98 at most; the slave may have more\n";
     }
     return true;
 }
 
-int DiagnoseSlave(DriverInstance& host, unsigned slave, bool verbose, std::ostream& out) {
+int DiagnoseSlave(DriverInstance& host, unsigned slave, bool verbose, std::ostream& out,
+                  const SlaveDescription& description) {
     Session session(host, verbose, out, "");
     rizuz::DriverInfo info{};
     if (!session.Request(rizuz::kDriverInfo, &info, "driver information")) return 1;
@@ -147,7 +164,7 @@ int DiagnoseSlave(DriverInstance& host, unsigned slave, bool verbose, std::ostre
     // Start the card first, so its report stays apart from the diagnostic read.
     rizuz::GateIo unused{};
     if (!session.Request(rizuz::kCheckComm, &unused, "start the card")) return 1;
-    return ReadAndDecode(host, slave, verbose, out, "") ? 0 : 1;
+    return ReadAndDecode(host, slave, verbose, out, "", false, description) ? 0 : 1;
 }
 
 }  // namespace nuvhost

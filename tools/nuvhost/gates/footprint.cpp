@@ -17,6 +17,7 @@ Footprint FootprintOf(const Definition& d) {
         f.first = static_cast<std::uint32_t>(l.offset);
         f.size = count;
         f.bit = d.block ? -1 : l.bit;
+        f.slave = l.slave;
         return f;
     }
     f.area = rizuz::AreaOf(l.typeWord);

@@ -17,6 +17,7 @@ struct Footprint {
     int bit = -1;               // the one bit a special digital gate changes, -1 for whole elements
     std::uint32_t memoryType = 0;
     bool string = false;
+    std::int32_t slave = 0;  // a D gate's DP slave
 
     std::uint32_t End() const { return first + size; }  // one past the last byte read
 };

@@ -17,8 +17,9 @@ namespace {
 
 constexpr std::uint32_t kMaxBlockBytes = 512;  // one transfer: the driver's staging buffer
 constexpr std::uint32_t kDiagBlockLimit = 99;  // a D block ends at diagnostic byte 98
-constexpr std::uint32_t kMaxStringLength = 80;
 constexpr std::size_t kShortBitPosition = 5;
+constexpr std::int32_t kCommissioningAddress = 126;  // a DP slave's address before it is given its own
+constexpr std::int32_t kBroadcastAddress = 127;
 
 // The address as the driver reads it, split where its fields lie.
 struct AddressParts {
@@ -256,8 +257,8 @@ const RefusalRule kRefusalRules[] = {
     {"*Illegal plc address of DIAG gate*",
      [](const Context&, Finding& f) {
          f.text =
-             "a D address is D, the slave address in 3 digits (0 to 255), the byte in 2 digits and an optional bit: "
-             "D00310, D003107";
+             "a D address is D, the slave address in 3 digits (0 to 125 on the bus; the driver takes up to 255), the "
+             "byte in 2 digits and an optional bit: D00310, D003107";
      }},
     {"*Illegal DIAG byte offset*",
      [](const Context&, Finding& f) { f.text = "the diagnostic byte of a D address is 2 digits, 0 to 99 (D00310)"; }},
@@ -327,6 +328,28 @@ void Warn(std::vector<Finding>& findings, std::string text, std::string fix = {}
     findings.push_back({Finding::Severity::Warning, std::move(text), std::move(fix)});
 }
 
+// A D address names a DP slave by its bus address, 0 to 125; the driver takes
+// any number up to 255 and sends it to the DP master as it stands.
+void SlaveAddressFindings(std::int32_t slave, std::vector<Finding>& findings) {
+    const std::string n = std::to_string(slave);
+    if (slave == kCommissioningAddress) {
+        Warn(findings,
+             "slave 126 is the address a DP slave has before commissioning: once the slave is given its own address, "
+             "this gate reads nothing",
+             "write the address the slave is given, 0 to 125");
+    } else if (slave == kBroadcastAddress) {
+        Warn(findings, "slave 127 is the DP broadcast address, not a slave: no slave answers a diagnosis request to it",
+             "write the slave's own address, 0 to 125");
+    } else if (slave > kBroadcastAddress) {
+        Warn(findings,
+             "slave " + n +
+                 ": DP slave addresses are 0 to 125; the driver takes up to 255 and asks the DP master for "
+                 "slave " +
+                 n + ", which no slave can have",
+             "write the slave's own address, 0 to 125");
+    }
+}
+
 // Findings for a definition the driver accepted: what it takes although it is almost certainly a mistake.
 void AcceptedFindings(DriverInstance& host, const Definition& d, std::uint32_t areaSize,
                       std::vector<Finding>& findings) {
@@ -393,6 +416,7 @@ void AcceptedFindings(DriverInstance& host, const Definition& d, std::uint32_t a
                                " is ignored: the block reads and writes whole elements");
         }
     }
+    if (diag) SlaveAddressFindings(d.locator.slave, findings);
     if (d.block && d.gateTypeOrCount <= 0)
         Warn(findings, "a block of " + std::to_string(d.gateTypeOrCount) + " elements moves nothing");
 }

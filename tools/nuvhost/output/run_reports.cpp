@@ -10,6 +10,14 @@ namespace nuvhost {
 
 namespace {
 
+int NotMet(const RunSummary& summary) {
+    int n = 0;
+    for (const CheckRecord& c : summary.checks) n += !c.failure.empty();
+    return n;
+}
+
+}  // namespace
+
 std::string XmlEscape(const std::string& text) {
     std::string out;
     for (const char c : text) {
@@ -31,14 +39,6 @@ std::string XmlEscape(const std::string& text) {
     }
     return out;
 }
-
-int NotMet(const RunSummary& summary) {
-    int n = 0;
-    for (const CheckRecord& c : summary.checks) n += !c.failure.empty();
-    return n;
-}
-
-}  // namespace
 
 void WriteRunJson(const RunHeader& header, const RunSummary& summary, std::ostream& out) {
     JsonWriter json(out);

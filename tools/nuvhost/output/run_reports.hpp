@@ -20,6 +20,10 @@ struct RunHeader {
     std::vector<std::string> notes;
 };
 
+// Text for an XML attribute or element: markup escaped, and the bytes XML 1.0
+// cannot hold (control characters, bytes that are not ASCII) as references.
+std::string XmlEscape(const std::string& text);
+
 void WriteRunJson(const RunHeader& header, const RunSummary& summary, std::ostream& out);
 void WriteJUnit(const RunHeader& header, const RunSummary& summary, std::ostream& out);
 

@@ -68,17 +68,24 @@ std::vector<std::uint8_t> AsRead(const ValueShape& shape, std::span<const std::u
     return buffer;
 }
 
-std::string Describe(Setting setting, Setting now, bool isFloat) {
-    std::string keys, what;
-    if (setting.swap != now.swap) {
-        keys = "SWAP = " + std::to_string(setting.swap);
-        what = setting.swap ? "Motorola byte order" : "Intel byte order";
-    }
+// "SWAP = 1 and CONVERT = 0": the keys of `setting` that differ from `now`.
+std::string Keys(Setting setting, Setting now, bool isFloat) {
+    std::string keys;
+    if (setting.swap != now.swap) keys = "SWAP = " + std::to_string(setting.swap);
     if (isFloat && setting.convert != now.convert) {
         keys += (keys.empty() ? "" : " and ") + std::string("CONVERT = ") + std::to_string(setting.convert);
+    }
+    return keys;
+}
+
+// "Motorola byte order, Siemens floats".
+std::string Meaning(Setting setting, Setting now, bool isFloat) {
+    std::string what;
+    if (setting.swap != now.swap) what = setting.swap ? "Motorola byte order" : "Intel byte order";
+    if (isFloat && setting.convert != now.convert) {
         what += (what.empty() ? "" : ", ") + std::string(setting.convert ? "Siemens floats" : "IEEE floats");
     }
-    return keys + " (" + what + ")";
+    return what;
 }
 
 }  // namespace
@@ -90,7 +97,7 @@ std::string InitFileName(std::int32_t instance) {
 }
 
 std::string ByteOrderHint(const ValueShape& shape, const CardReading& reading, const Value& expected, double tolerance,
-                          const std::string& initFile) {
+                          const InitFileRead& initFile) {
     unsigned size = 0;
     bool isFloat = false;
     if (!Layout(shape, size, isFloat) || reading.bytes.size() < size) return {};
@@ -100,11 +107,9 @@ std::string ByteOrderHint(const ValueShape& shape, const CardReading& reading, c
         if (!isFloat && setting.convert != now.convert) continue;
         const Value value = Decode(shape, AsRead(shape, reading.bytes, size, isFloat, setting));
         if (!Matches(expected, value, tolerance)) continue;
-        std::string keys;
-        if (setting.swap != now.swap) keys = "SWAP";
-        if (setting.convert != now.convert) keys += keys.empty() ? "CONVERT" : " and CONVERT";
-        return "with " + Describe(setting, now, isFloat) + " the value would be " + Show(shape, value) + ": check " +
-               keys + " in " + initFile;
+        const std::string keys = Keys(setting, now, isFloat);
+        return "with " + keys + " (" + Meaning(setting, now, isFloat) + ") the value would be " + Show(shape, value) +
+               ": " + SettingAdvice(initFile, setting.swap != now.swap, setting.convert != now.convert, keys);
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "scenario/init_file_read.hpp"
 #include "scenario/value_format.hpp"
 
 namespace nuvhost {
@@ -18,9 +19,10 @@ struct CardReading {
     bool convert = false;
 };
 
-// "with SWAP = 1 (...) the value would be -1234: check SWAP in RIZUZ01.INT", or empty.
+// "with SWAP = 1 (...) the value would be -1234: check SWAP in
+// examples/RIZUZ01.INT" (or where no init file was found), or empty.
 std::string ByteOrderHint(const ValueShape& shape, const CardReading& reading, const Value& expected, double tolerance,
-                          const std::string& initFile);
+                          const InitFileRead& initFile);
 
 // "RIZUZ01.INT" for instance 1, as the driver names it.
 std::string InitFileName(std::int32_t instance);

@@ -11,8 +11,6 @@ namespace nuvhost {
 
 namespace {
 
-constexpr std::size_t kMaxErrors = 20;
-
 // The tokens' stretch of the line as written.
 std::string Source(std::string_view line, Tokens tokens) {
     if (tokens.empty()) return {};
@@ -21,8 +19,8 @@ std::string Source(std::string_view line, Tokens tokens) {
 
 }  // namespace
 
-bool ParseScenario(std::string_view text, const std::string& file, Scenario& scenario,
-                   std::vector<SyntaxError>& errors) {
+bool ParseScenario(std::string_view text, const std::string& file, Scenario& scenario, std::vector<SyntaxError>& errors,
+                   std::size_t maxErrors) {
     scenario = Scenario{file, {}};
     std::map<std::string, GateShapes> gates;
     std::string error;
@@ -31,7 +29,7 @@ bool ParseScenario(std::string_view text, const std::string& file, Scenario& sce
     std::vector<Token> tokens;
     bool lastIsRequest = false;
     int line = 0;
-    while (!text.empty() && errors.size() < kMaxErrors) {
+    while (!text.empty() && errors.size() < maxErrors) {
         const std::size_t newline = text.find('\n');
         const std::string_view row = text.substr(0, newline);
         text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);

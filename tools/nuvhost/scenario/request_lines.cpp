@@ -63,9 +63,9 @@ bool RequestLines::Gate(Tokens args, Step& step) {
     if (!Name(args, gate.name) || !Word(args, 1, "the address", gate.address)) return false;
     const auto type = args[2].kind == Token::Kind::Word ? GateTypeByName(args[2].text) : std::nullopt;
     if (!type) {
-        return Fail("'" + args[2].text +
-                    "' is not a host gate type (unsigned16, signed16, unsigned16b, float, signed32, unsigned32, "
-                    "digital, string, or a code)");
+        const std::string hint = GateTypeSuggestion(args[2].text, false);
+        return Fail("'" + args[2].text + "' is not a host gate type" + (hint.empty() ? "" : "; " + hint) +
+                    " (unsigned16, signed16, unsigned16b, float, signed32, unsigned32, digital, string, or a code)");
     }
     gate.gateType = *type;
     const ValueShape shape = ShapeOfGate(gate.gateType);

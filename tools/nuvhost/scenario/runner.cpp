@@ -52,12 +52,29 @@ struct Outcome {
     Value value;
     bool hasValue = false;
     const HostGate* read = nullptr;  // the gate a read took its value from
+    std::string why{};               // why it failed, where nuvhost can tell
 };
+
+// The functions that start the card (once per init) before they touch it.
+bool StartsTheCard(std::uint32_t function) {
+    switch (function) {
+        case rizuz::kCheckComm:
+        case rizuz::kSingleRead:
+        case rizuz::kBlockRead:
+        case rizuz::kSingleWrite:
+        case rizuz::kBlockWrite:
+        case rizuz::kRawRead:
+        case rizuz::kRawWrite: return true;
+        default: return false;
+    }
+}
 
 class Runner {
 public:
-    Runner(const Scenario& scenario, DriverInstance& host, std::ostream& out)
-        : scenario_(scenario), host_(host), out_(out) {}
+    Runner(const Scenario& scenario, DriverInstance& host, std::ostream& out, const InitFolder& initFolder)
+        : scenario_(scenario), host_(host), out_(out) {
+        initFile_.folder = initFolder;
+    }
 
     RunSummary Run() {
         for (const Step& step : scenario_.steps) RunStep(step);
@@ -65,6 +82,16 @@ public:
     }
 
 private:
+    // Every request goes through here, so that the runner knows whether the
+    // card has been asked to start since the last init.
+    std::int32_t Call(std::uint32_t function, void* params) {
+        if (function == rizuz::kInitNuv) startTried_ = false;
+        if (StartsTheCard(function)) startTried_ = true;
+        const std::int32_t result = host_.Call(function, params);
+        if (function == rizuz::kInitNuv) initFile_ = InitFileReadFrom(host_.Messages(), initFile_.folder);
+        return result;
+    }
+
     std::string Where(int line) const { return scenario_.file + ":" + std::to_string(line); }
 
     void Failure(int line, const std::string& text) {
@@ -122,13 +149,33 @@ private:
     }
 
     Outcome Finish(std::uint32_t function, std::int32_t result, const std::string& detail) {
-        Report(function, result, detail);
-        return Outcome{true, result, {}, false};
+        const NeverStartedNote note = NeverStarted(function, result);
+        Report(function, result, note.full.empty() ? detail : detail + (detail.empty() ? "" : "; ") + note.full);
+        return Outcome{true, result, {}, false, nullptr, note.brief};
+    }
+
+    // The driver opens the card at the first read, write or check after init,
+    // not at init: a shutdown before any meets a card that was never opened,
+    // and the card library refuses to take its host-ready state back.
+    struct NeverStartedNote {
+        std::string full;   // on the result line
+        std::string brief;  // in the failure
+    };
+    NeverStartedNote NeverStarted(std::uint32_t function, std::int32_t result) const {
+        if (function != rizuz::kEndNuv || result == 0 || host_.BoardOpened()) return {};
+        if (startTried_) {
+            return {"the card was never started: every start-up since init failed (its messages are above)",
+                    "the card was never started (every start-up since init failed)"};
+        }
+        return {
+            "the card was never started: the driver starts it at the first read, write or check after init, "
+            "and none came before this shutdown",
+            "the card was never started (no read, write or check came before the shutdown)"};
     }
 
     Outcome Send(const InfoRequest&, const Step&) {
         rizuz::DriverInfo info{};
-        const std::int32_t result = host_.Call(rizuz::kDriverInfo, &info);
+        const std::int32_t result = Call(rizuz::kDriverInfo, &info);
         Outcome outcome = Finish(rizuz::kDriverInfo, result, "");
         if (result != 0) return outcome;
         const std::string name =
@@ -149,7 +196,7 @@ private:
     Outcome Send(const InitRequest& init, const Step&) {
         rizuz::InitParams params{};
         params.timeoutTicks = init.timeoutTicks;
-        return Finish(rizuz::kInitNuv, host_.Call(rizuz::kInitNuv, &params), "");
+        return Finish(rizuz::kInitNuv, Call(rizuz::kInitNuv, &params), "");
     }
 
     Outcome Define(const std::string& name, bool block, const std::string& address, std::int32_t gateTypeOrCount,
@@ -163,7 +210,7 @@ private:
 
         rizuz::GateDefinition definition = emulation::DefinitionFor(gate, block ? 0 : gateTypeOrCount);
         const std::uint32_t function = emulation::DefineFunction(gate);
-        const std::int32_t result = host_.Call(function, &definition);
+        const std::int32_t result = Call(function, &definition);
         gate.locator = definition.locator;
         gate.accepted = result == 0;
         Report(function, result, result == 0 ? LocatorText(gate.locator) : "");
@@ -200,7 +247,7 @@ private:
         if (gate == nullptr) return {};
         rizuz::GateIo io = GateIoOf(*gate);
         const std::uint32_t function = gate->block ? rizuz::kBlockRead : rizuz::kSingleRead;
-        const std::int32_t result = host_.Call(function, &io);
+        const std::int32_t result = Call(function, &io);
         Outcome outcome{true, result, Decode(gate->readShape, gate->value), true, gate};
         std::string detail = result == 0 ? ValueText(gate->readShape, outcome.value, gate->value)
                                          : "the host's value stays " + Show(gate->readShape, outcome.value);
@@ -216,7 +263,7 @@ private:
         Encode(gate->writeShape, write.value, gate->value);
         rizuz::GateIo io = GateIoOf(*gate);
         const std::uint32_t function = gate->block ? rizuz::kBlockWrite : rizuz::kSingleWrite;
-        const std::int32_t result = host_.Call(function, &io);
+        const std::int32_t result = Call(function, &io);
         Outcome outcome{true, result, Decode(gate->writeShape, gate->value), true};
         std::string detail = (result == 0 ? "wrote " : "tried ") + Show(gate->writeShape, write.value);
         if (!Matches(write.value, outcome.value, 0))
@@ -238,7 +285,7 @@ private:
         io.locator.offset = static_cast<std::int32_t>(raw.offset);
         io.count = static_cast<std::int32_t>(raw.count);
         io.value = buffer.data();
-        const std::int32_t result = host_.Call(rizuz::kRawRead, &io);
+        const std::int32_t result = Call(rizuz::kRawRead, &io);
         Outcome outcome{true, result, Decode(step.shape, buffer), true};
         Report(17, result, result == 0 ? "bytes " + Show(step.shape, outcome.value) : "");
         return outcome;
@@ -253,7 +300,7 @@ private:
         io.locator.offset = static_cast<std::int32_t>(raw.offset);
         io.count = static_cast<std::int32_t>(raw.bytes.size());
         io.value = buffer.data();
-        const std::int32_t result = host_.Call(rizuz::kRawWrite, &io);
+        const std::int32_t result = Call(rizuz::kRawWrite, &io);
         return Finish(
             rizuz::kRawWrite, result,
             result == 1 && raw.input ? "the raw selector 'I' is the input area, which the driver does not write" : "");
@@ -261,18 +308,19 @@ private:
 
     // Functions 2 and 11 do not look at their record; the host passes one all the same.
     Outcome Send(const CheckRequest&, const Step&) {
-        return Finish(rizuz::kCheckComm, host_.Call(rizuz::kCheckComm, spare_), "");
+        return Finish(rizuz::kCheckComm, Call(rizuz::kCheckComm, spare_), "");
     }
     Outcome Send(const ShutdownRequest&, const Step&) {
-        return Finish(rizuz::kEndNuv, host_.Call(rizuz::kEndNuv, spare_), "");
+        return Finish(rizuz::kEndNuv, Call(rizuz::kEndNuv, spare_), "");
     }
     Outcome Send(const AnyFunction& any, const Step&) {
         std::memset(spare_, 0, sizeof spare_);
-        return Finish(any.function, host_.Call(any.function, spare_), "");
+        return Finish(any.function, Call(any.function, spare_), "");
     }
 
     // A diag line: the slave's D block read and decoded; done only when bytes were read.
     Outcome Send(const DiagRequest& diag, const Step&) {
+        startTried_ = true;
         const bool read = ReadAndDecode(host_, diag.slave, false, out_, "     ", true);
         out_ << "  => diag of slave " << diag.slave << ": " << (read ? "0 done" : "2 failed: nothing was read") << "\n";
         return Outcome{true, read ? 0 : 2, {}, false};
@@ -340,8 +388,10 @@ private:
         }
         if (outcome.sent && !resultExpected) ++summary_.expectations;
         if (outcome.sent && !resultExpected && outcome.result != 0) {
+            const std::string firstDo = outcome.why.empty() || startTried_ ? "" : "read or write a gate first, or ";
             Failure(step.line, "the result is " + std::to_string(outcome.result) + " (" + ResultName(outcome.result) +
-                                   "), not 0 (done); write 'expect " + ResultName(outcome.result) +
+                                   "), not 0 (done)" + (outcome.why.empty() ? "" : ": " + outcome.why) + "; " +
+                                   firstDo + "write 'expect " + ResultName(outcome.result) +
                                    "' if that is what should happen");
         }
         if (outcome.sent && !resultExpected) {
@@ -363,8 +413,7 @@ private:
         const Footprint f = FootprintOf(definition);
         if (f.area != 'S' && f.area != 'R') return {};
         const auto bytes = AreaBytes(f.area == 'R', host_.Card(), f.first, f.size);
-        return ByteOrderHint(gate.readShape, {bytes, host_.Swap(), host_.Convert()}, e.value, e.tolerance,
-                             InitFileName(host_.Instance()));
+        return ByteOrderHint(gate.readShape, {bytes, host_.Swap(), host_.Convert()}, e.value, e.tolerance, initFile_);
     }
 
     const Scenario& scenario_;
@@ -372,14 +421,17 @@ private:
     std::ostream& out_;
     RunSummary summary_;
     std::map<std::string, HostGate> gates_;
+    InitFileRead initFile_;                     // what the last init made of the init file
+    bool startTried_ = false;                   // a request since the last init has tried to start the card
     alignas(8) unsigned char spare_[256] = {};  // the record of requests that take none
     char noAddress_[1] = {};                    // raw transfers carry no address
 };
 
 }  // namespace
 
-RunSummary RunScenario(const Scenario& scenario, DriverInstance& host, std::ostream& out) {
-    return Runner(scenario, host, out).Run();
+RunSummary RunScenario(const Scenario& scenario, DriverInstance& host, std::ostream& out,
+                       const InitFolder& initFolder) {
+    return Runner(scenario, host, out, initFolder).Run();
 }
 
 }  // namespace nuvhost

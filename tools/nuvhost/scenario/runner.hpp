@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "binding/driver_instance.hpp"
+#include "scenario/init_file_read.hpp"
 #include "scenario/scenario.hpp"
 
 namespace nuvhost {
@@ -42,7 +43,9 @@ struct RunSummary {
     std::vector<StepRecord> steps;
 };
 
-// Output goes to `out` as the scenario runs.
-RunSummary RunScenario(const Scenario& scenario, DriverInstance& host, std::ostream& out);
+// Output goes to `out` as the scenario runs. `initFolder` is where the driver
+// looks for its init file, as the user named it (for the hints).
+RunSummary RunScenario(const Scenario& scenario, DriverInstance& host, std::ostream& out,
+                       const InitFolder& initFolder = {});
 
 }  // namespace nuvhost

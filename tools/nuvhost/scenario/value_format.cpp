@@ -222,12 +222,13 @@ bool ParseValue(const ValueShape& shape, std::span<const Token> tokens, Value& v
                     value.bytes.insert(value.bytes.end(), item.text.begin(), item.text.end());
                     continue;
                 }
-                const auto byte = item.kind == Token::Kind::Word ? ParseHexByte(item.text) : std::nullopt;
-                if (!byte) {
-                    error = "'" + item.text + "' is not a byte in hexadecimal (00 to FF)";
+                // "FB 2E" or "FB2E", as diag --bytes takes them.
+                const auto bytes = item.kind == Token::Kind::Word ? ParseHexByteRun(item.text) : std::nullopt;
+                if (!bytes) {
+                    error = "'" + item.text + "' is not a byte in hexadecimal (00 to FF) or a run of byte pairs (FB2E)";
                     return false;
                 }
-                value.bytes.push_back(static_cast<std::uint8_t>(*byte));
+                value.bytes.insert(value.bytes.end(), bytes->begin(), bytes->end());
             }
             return true;
         }

@@ -1,5 +1,7 @@
 #include "shared/names.hpp"
 
+#include <vector>
+
 #include "shared/text.hpp"
 
 namespace nuvhost {
@@ -24,6 +26,26 @@ std::string GateTypeNames() {
     std::string text;
     for (const HostGateType& type : kHostGateTypes) text += (text.empty() ? "" : ", ") + GateTypeLabel(type.code);
     return text;
+}
+
+std::string GateTypeSuggestion(std::string_view typed, bool orBlock) {
+    // What a PLC programmer calls these types (IEC 61131-3), for lists copied from a PLC project.
+    struct PlcWord {
+        const char* word;
+        std::int32_t code;
+    };
+    static constexpr PlcWord kPlcWords[] = {
+        {"bool", 6}, {"bit", 6},  {"byte", 0},  {"word", 0},  {"uint", 0}, {"int", 1},
+        {"sint", 1}, {"dint", 4}, {"udint", 5}, {"dword", 5}, {"real", 3},
+    };
+    for (const PlcWord& plc : kPlcWords) {
+        if (EqualsIgnoringCase(typed, plc.word))
+            return "did you mean " + std::string(kHostGateTypes[plc.code].name) + "?";
+    }
+    std::vector<std::string_view> candidates;
+    for (const HostGateType& type : kHostGateTypes) candidates.push_back(type.name);
+    if (orBlock) candidates.push_back("block");
+    return DidYouMean(NearestWords(typed, candidates));
 }
 
 const char* MemoryTypeName(std::uint32_t memoryType) {

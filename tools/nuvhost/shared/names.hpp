@@ -33,6 +33,10 @@ std::optional<std::int32_t> GateTypeByName(std::string_view text);
 std::string GateTypeLabel(std::int32_t code);
 // "unsigned16 (0), signed16 (1), ... string (7)": every host gate type, for messages.
 std::string GateTypeNames();
+// "did you mean signed16?" for a misspelt gate type name (and `block`, when
+// `orBlock`) or a PLC's word for a type (INT, REAL, BOOL, ...); empty when
+// nothing is near.
+std::string GateTypeSuggestion(std::string_view typed, bool orBlock);
 
 // "signed 16-bit integer", ... for memory types 1 to 8.
 const char* MemoryTypeName(std::uint32_t memoryType);

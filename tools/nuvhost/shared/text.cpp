@@ -1,5 +1,6 @@
 #include "shared/text.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,8 @@
 namespace nuvhost {
 
 namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool StartsWithHexPrefix(std::string_view text) {
     return text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
@@ -50,6 +53,19 @@ std::optional<unsigned> ParseHexByte(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+std::optional<std::vector<std::uint8_t>> ParseHexByteRun(std::string_view text) {
+    if (const auto byte = ParseHexByte(text)) return std::vector<std::uint8_t>{static_cast<std::uint8_t>(*byte)};
+    if (StartsWithHexPrefix(text)) text.remove_prefix(2);
+    if (text.size() < 4 || text.size() % 2 != 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t at = 0; at < text.size(); at += 2) {
+        const auto byte = ParseHexByte(text.substr(at, 2));
+        if (!byte) return std::nullopt;
+        bytes.push_back(static_cast<std::uint8_t>(*byte));
+    }
+    return bytes;
 }
 
 std::string FormatFloat(float value) {
@@ -122,10 +138,53 @@ bool WildcardMatch(std::string_view pattern, std::string_view text) {
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
+        if (Lower(a[i]) != Lower(b[i])) return false;
     }
     return true;
+}
+
+namespace {
+
+// Optimal string alignment distance: insertions, deletions, substitutions and
+// swaps of neighbours each count 1; case is ignored.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t cost = Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && Lower(a[i - 1]) == Lower(b[j - 2]) && Lower(a[i - 2]) == Lower(b[j - 1]))
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::vector<std::string_view> NearestWords(std::string_view typed, std::span<const std::string_view> candidates) {
+    // A typing error changes little of a word: one character in a short one, two in a longer one.
+    constexpr std::size_t kLongestTyped = 64;
+    const std::size_t allowed = std::min<std::size_t>(2, std::max<std::size_t>(1, typed.size() / 3));
+    std::vector<std::string_view> nearest;
+    if (typed.empty() || typed.size() > kLongestTyped) return nearest;
+    std::size_t best = allowed + 1;
+    for (const std::string_view candidate : candidates) {
+        const std::size_t distance = EditDistance(typed, candidate);
+        if (distance == 0 || distance > best) continue;
+        if (distance < best) nearest.clear();
+        best = distance;
+        if (std::find(nearest.begin(), nearest.end(), candidate) == nearest.end()) nearest.push_back(candidate);
+    }
+    return nearest;
+}
+
+std::string DidYouMean(const std::vector<std::string_view>& words) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) text += (i == 0 ? "" : " or ") + std::string(words[i]);
+    return text.empty() ? text : "did you mean " + text + "?";
 }
 
 std::string ByteRange(std::uint32_t first, std::uint32_t size) {

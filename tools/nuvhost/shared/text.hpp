@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nuvhost {
 
@@ -19,6 +20,10 @@ std::optional<float> ParseFloat(std::string_view text);
 // a uint8_t: g++ -m32 tests an optional<uint8_t>'s flag and undefined payload
 // in one 16-bit register, which valgrind reports as a use of undefined bits.
 std::optional<unsigned> ParseHexByte(std::string_view text);
+// One word of hex bytes as engineers copy them: one byte as ParseHexByte
+// takes it, or a run of byte pairs as a bus monitor prints them ("FB2E",
+// "0xFB2E"); nothing for anything else (an odd run, a non-hex digit).
+std::optional<std::vector<std::uint8_t>> ParseHexByteRun(std::string_view text);
 
 // The shortest decimal text that reads back as the same float.
 std::string FormatFloat(float value);
@@ -33,6 +38,13 @@ std::string Quote(std::string_view text);
 bool WildcardMatch(std::string_view pattern, std::string_view text);
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+// The candidates `typed` is most likely a typing error of, case ignored: those
+// at the least edit distance (a character missing, extra or wrong, or two
+// swapped), when that distance is small for the word's length; none otherwise.
+std::vector<std::string_view> NearestWords(std::string_view typed, std::span<const std::string_view> candidates);
+// " or "-joined for a "did you mean ...?"; empty for none.
+std::string DidYouMean(const std::vector<std::string_view>& words);
 
 // "byte 4", "bytes 4 to 7"; "no bytes" for a size of 0.
 std::string ByteRange(std::uint32_t first, std::uint32_t size);
