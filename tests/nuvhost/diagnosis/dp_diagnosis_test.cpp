@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "diagnosis/dp_diagnosis.hpp"
 #include "diagnosis/dp_ext_diagnosis.hpp"
@@ -18,6 +19,10 @@ struct DecodeCase {
     std::vector<std::string> absent;   // none is part of any line
     std::size_t dataCount = 0;
 };
+
+// A case is named by what it shows: gtest would print its bytes, pointers
+// included, and name the test differently in every build.
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.what; }
 
 void ExpectLines(const DecodeCase& c, const std::vector<std::string>& lines) {
     std::string all;
@@ -188,6 +193,8 @@ struct GsdCase {
     DecodeCase decode;
     std::vector<std::size_t> modules = {};
 };
+
+void PrintTo(const GsdCase& c, std::ostream* out) { *out << c.decode.what; }
 
 const char kGsd[] = R"(#Profibus_DP
 Vendor_Name = "Maker"

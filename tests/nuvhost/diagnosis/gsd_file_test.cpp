@@ -2,6 +2,8 @@
 // named at their line, and --modules resolved against the file's modules.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "diagnosis/gsd_file.hpp"
 
 namespace nuvhost {
@@ -97,6 +99,9 @@ struct UnreadableCase {
     int line;
     const char* why;  // part of the reason
 };
+
+// Named by what it shows, not by its bytes (pointers included).
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.what; }
 
 class RefusesGsd : public ::testing::TestWithParam<UnreadableCase> {};
 

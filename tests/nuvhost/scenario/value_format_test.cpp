@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct SingleCase {
     const char* text;
     std::array<std::uint8_t, 4> buffer;  // W0 then W1, little-endian
 };
+
+// Named by the gate type and the value, not by the struct's bytes.
+void PrintTo(const SingleCase& c, std::ostream* out) { *out << "type " << c.gateType << " " << c.text; }
 
 class SingleGateValue : public ::testing::TestWithParam<SingleCase> {};
 
