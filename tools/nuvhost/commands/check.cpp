@@ -286,17 +286,7 @@ int Check(DriverInstance& host, const GateList& list, const CheckSettings& optio
 }
 
 int CheckCommand(const CommandLine& line) {
-    if (line.arguments.size() != 1) {
-        return UsageError(
-            "check takes one gate list" +
-            (line.arguments.empty() ? "" : ", not " + std::to_string(line.arguments.size()) + " arguments"));
-    }
-    if (line.format && *line.format != "text" && *line.format != "json")
-        return UsageError("--format takes text or json, not '" + *line.format + "'");
-    if (line.format == "json" && line.trace)
-        return UsageError("--trace prints text; it does not go with --format json");
-    if (line.areaSize && (*line.areaSize < 1 || *line.areaSize > 65536 * 4))
-        return UsageError("--area-size takes a number of bytes from 1 to 262144");
+    if (const auto refusal = OneArgumentReportRefusal(line, "check", "gate list")) return UsageError(*refusal);
     const std::string& file = line.arguments[0];
     std::error_code failed;
     if (std::filesystem::is_directory(file, failed)) return SetupError(file + " is a folder, not a gate list");

@@ -242,17 +242,7 @@ int Explain(DriverInstance& host, const ExplainRequest& request, std::ostream& o
 }
 
 int ExplainCommand(const CommandLine& line) {
-    if (line.arguments.size() != 1) {
-        return UsageError(
-            "explain takes one address" +
-            (line.arguments.empty() ? "" : ", not " + std::to_string(line.arguments.size()) + " arguments"));
-    }
-    if (line.format && *line.format != "text" && *line.format != "json")
-        return UsageError("--format takes text or json, not '" + *line.format + "'");
-    if (line.format == "json" && line.trace)
-        return UsageError("--trace prints text; it does not go with --format json");
-    if (line.areaSize && (*line.areaSize < 1 || *line.areaSize > 65536 * 4))
-        return UsageError("--area-size takes a number of bytes from 1 to 262144");
+    if (const auto refusal = OneArgumentReportRefusal(line, "explain", "address")) return UsageError(*refusal);
     if (line.type && line.block)
         return UsageError("explain takes --type (a single gate) or --block (a block), not both");
     ExplainRequest request{line.arguments[0], std::nullopt, line.block, AreaSizeOf(line), line.format == "json"};

@@ -59,4 +59,19 @@ std::uint32_t AreaSizeOf(const CommandLine& line) {
     return line.areaSize ? static_cast<std::uint32_t>(*line.areaSize) : static_cast<std::uint32_t>(softcard::kAreaSize);
 }
 
+std::optional<std::string> OneArgumentReportRefusal(const CommandLine& line, const std::string& command,
+                                                    const std::string& what) {
+    if (line.arguments.size() != 1) {
+        return command + " takes one " + what +
+               (line.arguments.empty() ? "" : ", not " + std::to_string(line.arguments.size()) + " arguments");
+    }
+    if (line.format && *line.format != "text" && *line.format != "json")
+        return "--format takes text or json, not '" + *line.format + "'";
+    if (line.format == "json" && line.trace)
+        return std::string("--trace prints text; it does not go with --format json");
+    if (line.areaSize && (*line.areaSize < 1 || *line.areaSize > 65536 * 4))
+        return std::string("--area-size takes a number of bytes from 1 to 262144");
+    return std::nullopt;
+}
+
 }  // namespace nuvhost

@@ -38,4 +38,10 @@ std::string InitFileByteOrderMark(std::int32_t instance, const InitFolder& folde
 // --area-size, or the soft card's area size.
 std::uint32_t AreaSizeOf(const CommandLine& line);
 
+// What check and explain refuse alike: other than one argument (`what` it is),
+// a --format other than text or json, --trace with JSON, an area size out of
+// range. Empty when the command line is fine.
+std::optional<std::string> OneArgumentReportRefusal(const CommandLine& line, const std::string& command,
+                                                    const std::string& what);
+
 }  // namespace nuvhost
