@@ -64,7 +64,8 @@ esac
 
 if [ $build -eq 1 ]; then
   cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j 2 >/dev/null
+  # shellcheck disable=SC2086
+  cmake --build --preset fuzz -j 2 --target $(printf 'fuzz_%s ' $all_targets) >/dev/null
 fi
 
 findings=$root/build/fuzz/findings
