@@ -42,10 +42,13 @@ struct Unit : vector::ShuffleOps<Unit> {
     RIZUZ_VECTOR_INLINE static Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
     RIZUZ_VECTOR_INLINE static Vec AndNot(Vec a, Vec b) { return _mm256_andnot_si256(a, b); }
     RIZUZ_VECTOR_INLINE static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+    RIZUZ_VECTOR_INLINE static Vec Xor(Vec a, Vec b) { return _mm256_xor_si256(a, b); }
     RIZUZ_VECTOR_INLINE static Vec Add8(Vec a, Vec b) { return _mm256_add_epi8(a, b); }
     RIZUZ_VECTOR_INLINE static Vec SubtractSaturated8(Vec a, Vec b) { return _mm256_subs_epu8(a, b); }
+    RIZUZ_VECTOR_INLINE static Vec Add32(Vec a, Vec b) { return _mm256_add_epi32(a, b); }
     RIZUZ_VECTOR_INLINE static Vec Sub32(Vec a, Vec b) { return _mm256_sub_epi32(a, b); }
     RIZUZ_VECTOR_INLINE static Vec Equal32(Vec a, Vec b) { return _mm256_cmpeq_epi32(a, b); }
+    RIZUZ_VECTOR_INLINE static Vec NegativeMask32(Vec v) { return _mm256_cmpgt_epi32(_mm256_setzero_si256(), v); }
     template <int kCount>
     RIZUZ_VECTOR_INLINE static Vec ShiftLeft32(Vec v, vector::Bits<kCount>) {
         return _mm256_slli_epi32(v, kCount);
@@ -61,8 +64,6 @@ struct Unit : vector::ShuffleOps<Unit> {
             v, _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern.source))));
     }
     RIZUZ_VECTOR_INLINE static Vec Abs32(Vec v) { return _mm256_abs_epi32(v); }
-    // -v where `sign` is negative (and 0 where it is 0).
-    RIZUZ_VECTOR_INLINE static Vec NegateWhereNegative(Vec v, Vec sign) { return _mm256_sign_epi32(v, sign); }
     RIZUZ_VECTOR_INLINE static Vec KeepWhereNonZero(Vec v, Vec nonNegative) {
         return _mm256_sign_epi32(v, nonNegative);
     }

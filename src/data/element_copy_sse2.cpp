@@ -1,7 +1,7 @@
 // The SSE2 route: the kernels of vector_lanes.hpp over 16 bytes with SSE2's
 // integer operations, compiled for SSE2 (the rest of the DLL stays plain
 // i686). SSE2 has no byte shuffle, no absolute value and no sign operation:
-// the unit below builds each from shifts, word shuffles, masks and compares.
+// the unit below builds each from word shuffles, shifts, masks and compares.
 #include <cstddef>
 #include <cstdint>
 
@@ -37,16 +37,18 @@ struct Unit : vector::Ops128<Unit> {
 
     RIZUZ_VECTOR_INLINE static Vec Reverse32(Vec v) { return Swap16(ExchangeHalves(v)); }
 
-    // The card's e, m2, m1, m0 reversed and moved up a byte: 0, m0, m1, m2.
+    // The card's e, m2, m1, m0 to 0, m0, m1, m2. Exchanging the halves gives
+    // m1, m0, e, m2: m0 and m2 in place, and m1 stands in place in the card's
+    // own lane. Two masks and an or take them, where a whole reversal would
+    // take three shifts more: the kernels are limited by how many operations
+    // a step takes.
     RIZUZ_VECTOR_INLINE static Vec SwappedMantissaUp(Vec card) {
-        return ShiftLeft32(Reverse32(card), vector::Bits<8>{});
+        return Or(And(ExchangeHalves(card), Constant(0xFF00FF00u)), And(card, Constant(0x00FF0000u)));
     }
 
     // (v ^ s) - s with s the sign mask: 0x80000000 stays itself.
-    RIZUZ_VECTOR_INLINE static Vec Abs32(Vec v) { return NegateWhereNegative(v, v); }
-
-    RIZUZ_VECTOR_INLINE static Vec NegateWhereNegative(Vec v, Vec sign) {
-        const Vec negative = ShiftRightSigned32(sign, vector::Bits<31>{});
+    RIZUZ_VECTOR_INLINE static Vec Abs32(Vec v) {
+        const Vec negative = NegativeMask32(v);
         return Sub32(Xor(v, negative), negative);
     }
 

@@ -31,8 +31,6 @@ struct Unit : vector::Ops128<Unit>, vector::ShuffleOps<Unit> {
         return _mm_shuffle_epi8(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern.source)));
     }
     RIZUZ_VECTOR_INLINE static Vec Abs32(Vec v) { return _mm_abs_epi32(v); }
-    // -v where `sign` is negative (and 0 where it is 0).
-    RIZUZ_VECTOR_INLINE static Vec NegateWhereNegative(Vec v, Vec sign) { return _mm_sign_epi32(v, sign); }
     RIZUZ_VECTOR_INLINE static Vec KeepWhereNonZero(Vec v, Vec nonNegative) { return _mm_sign_epi32(v, nonNegative); }
 };
 

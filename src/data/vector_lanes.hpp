@@ -4,8 +4,7 @@
 // element_copy_ssse3.cpp, element_copy_avx2.cpp) and take their table of
 // kernels from Kernels<Unit>. The arithmetic of the two float conversions and
 // the loops around it are here; the units differ only where their instruction
-// sets do: the width, the byte shuffle, the absolute value and the sign
-// operation.
+// sets do: the width, the byte shuffle, the absolute value and the zero test.
 //
 // Only a route's file includes this, after every other include and after the
 // pragma that compiles the rest of that file for the route's instruction set:
@@ -60,8 +59,13 @@ struct Ops128 {
     RIZUZ_VECTOR_INLINE static Vec Xor(Vec a, Vec b) { return _mm_xor_si128(a, b); }
     RIZUZ_VECTOR_INLINE static Vec Add8(Vec a, Vec b) { return _mm_add_epi8(a, b); }  // each byte modulo 256
     RIZUZ_VECTOR_INLINE static Vec SubtractSaturated8(Vec a, Vec b) { return _mm_subs_epu8(a, b); }  // at least 0
+    RIZUZ_VECTOR_INLINE static Vec Add32(Vec a, Vec b) { return _mm_add_epi32(a, b); }
     RIZUZ_VECTOR_INLINE static Vec Sub32(Vec a, Vec b) { return _mm_sub_epi32(a, b); }
     RIZUZ_VECTOR_INLINE static Vec Equal32(Vec a, Vec b) { return _mm_cmpeq_epi32(a, b); }
+    // All ones where the lane, read as a signed number, is below zero: a
+    // compare rather than a shift by 31, as the compare runs on every vector
+    // port and shifts only on some.
+    RIZUZ_VECTOR_INLINE static Vec NegativeMask32(Vec v) { return _mm_cmpgt_epi32(_mm_setzero_si128(), v); }
     template <int kCount>
     RIZUZ_VECTOR_INLINE static Vec ShiftLeft32(Vec v, Bits<kCount>) {
         return _mm_slli_epi32(v, kCount);
@@ -69,10 +73,6 @@ struct Ops128 {
     template <int kCount>
     RIZUZ_VECTOR_INLINE static Vec ShiftRight32(Vec v, Bits<kCount>) {
         return _mm_srli_epi32(v, kCount);
-    }
-    template <int kCount>
-    RIZUZ_VECTOR_INLINE static Vec ShiftRightSigned32(Vec v, Bits<kCount>) {
-        return _mm_srai_epi32(v, kCount);
     }
 };
 
@@ -154,24 +154,31 @@ RIZUZ_VECTOR_INLINE typename Unit::Vec SiemensToIeeeLanes(typename Unit::Vec car
 }
 
 // IeeeToSiemens lane by lane, then the card's byte order with `swap`.
-// - (E - 126) mod 256 on top: the shift left drops the sign and the borrow.
-// - The leading one in bit 22, the fraction's bits 22..1 below it; negated
-//   where the float is negative, its low 24 bits are the two's complement.
-// - +0.0 comes out as exponent -126 over a mantissa of 0 or 0x400000 (as the
-//   unit negates where the sign is 0): clearing 0x02400000 leaves 0x80000000.
-//   The bits cleared are those of the all-ones zero mask shifted right by 6
-//   (0x03FFFFFF), which takes two operations and no constant.
+// - The positive form first: (E - 126) mod 256 on top (the host's biased
+//   exponent, moved up a bit by adding the lane to itself), the leading one in
+//   bit 22 and the fraction's bits 22..1 below it (moved down a bit). The bias
+//   and the leading one are one constant: kLeadingOne - (126 << 24), modulo 2^32.
+// - A negative float's mantissa is the 24-bit two's complement of that
+//   magnitude: the low 24 bits inverted and one added, which never carries
+//   into the exponent (the magnitude is 2^22 or more).
+// - +0.0 comes out as exponent -126 over the bare leading one (0x82400000):
+//   clearing 0x02400000 leaves 0x80000000. The bits cleared are those of the
+//   all-ones zero mask shifted right by 6 (0x03FFFFFF), which takes two
+//   operations and no constant.
+// A dozen operations on every unit: SSE2 has each of them, so this form is
+// the one for all routes.
 template <typename Unit, bool kSwap>
 RIZUZ_VECTOR_INLINE typename Unit::Vec HostToCardSiemensLanes(typename Unit::Vec host) {
     using namespace siemens;
     using Vec = typename Unit::Vec;
-    const Vec exponent =
-        Unit::ShiftLeft32(Unit::Sub32(Unit::ShiftRight32(host, Bits<23>{}), Unit::Constant(kExponentBias)), Bits<24>{});
-    const Vec magnitude =
-        Unit::Or(Unit::ShiftRight32(Unit::ShiftLeft32(host, Bits<9>{}), Bits<10>{}), Unit::Constant(kLeadingOne));
-    const Vec mantissa = Unit::And(Unit::NegateWhereNegative(magnitude, host), Unit::Constant(kMantissaMask));
+    const Vec exponentUp = Unit::And(Unit::Add32(host, host), Unit::Constant(0xFF000000u));
+    const Vec fractionDown = Unit::And(Unit::ShiftRight32(host, Bits<1>{}), Unit::Constant(kLeadingOne - 1));
+    const Vec positive =
+        Unit::Add32(Unit::Add32(exponentUp, fractionDown), Unit::Constant(kLeadingOne - (kExponentBias << 24)));
+    const Vec negative = Unit::NegativeMask32(host);
+    const Vec withSign = Unit::Sub32(Unit::Xor(positive, Unit::And(negative, Unit::Constant(kMantissaMask))), negative);
     const Vec zero = Unit::Equal32(host, Unit::Zero());
-    const Vec card = Unit::AndNot(Unit::ShiftRight32(zero, Bits<6>{}), Unit::Or(exponent, mantissa));
+    const Vec card = Unit::AndNot(Unit::ShiftRight32(zero, Bits<6>{}), withSign);
     if constexpr (kSwap) {
         return Unit::Reverse32(card);
     } else {
