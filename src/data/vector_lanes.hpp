@@ -165,8 +165,9 @@ RIZUZ_VECTOR_INLINE typename Unit::Vec SiemensToIeeeLanes(typename Unit::Vec car
 //   clearing 0x02400000 leaves 0x80000000. The bits cleared are those of the
 //   all-ones zero mask shifted right by 6 (0x03FFFFFF), which takes two
 //   operations and no constant.
-// A dozen operations on every unit: SSE2 has each of them, so this form is
-// the one for all routes.
+// Thirteen operations, all of which SSE2 has. On SSE2 that is one fewer than a
+// form built around SSSE3's sign operation, and four shifts fewer; on SSSE3
+// and AVX2 one more, at about the same speed. One form serves every route.
 template <typename Unit, bool kSwap>
 RIZUZ_VECTOR_INLINE typename Unit::Vec HostToCardSiemensLanes(typename Unit::Vec host) {
     using namespace siemens;
