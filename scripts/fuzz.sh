@@ -30,7 +30,8 @@ runs=-1
 max_len=2048
 build=1
 targets=()
-all_targets=$(sed -n 's/^set(RIZUZ_FUZZ_TARGETS \(.*\))$/\1/p' fuzz/targets.cmake)
+source scripts/lib/fuzz_targets.sh
+all_targets=$(fuzz_targets)
 
 usage() {
   sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'
@@ -63,9 +64,8 @@ case $minutes$runs$max_len in
 esac
 
 if [ $build -eq 1 ]; then
-  cmake --preset fuzz >/dev/null
   # shellcheck disable=SC2086
-  cmake --build --preset fuzz -j 2 --target $(printf 'fuzz_%s ' $all_targets) >/dev/null
+  fuzz_build 2 $all_targets >/dev/null
 fi
 
 findings=$root/build/fuzz/findings

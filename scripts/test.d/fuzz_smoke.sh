@@ -11,12 +11,10 @@ cd "$(dirname "$0")/../.."
 root=$(pwd)
 seconds=${FUZZ_SECONDS:-25}
 
-# The targets are the ones fuzz/targets.cmake names, built by name: a target
-# added there is smoke-run without another list to keep.
-targets=$(sed -n 's/^set(RIZUZ_FUZZ_TARGETS \(.*\))$/\1/p' fuzz/targets.cmake)
-cmake --preset fuzz >/dev/null
+source scripts/lib/fuzz_targets.sh
+targets=$(fuzz_targets)
 # shellcheck disable=SC2086
-cmake --build --preset fuzz -j "$(nproc)" --target $(printf 'fuzz_%s ' $targets)
+fuzz_build "$(nproc)" $targets
 
 artifacts=$root/build/fuzz/artifacts
 mkdir -p "$artifacts"
