@@ -43,10 +43,11 @@ if grep -Ev 'ret[[:space:]]+\$0x4' <<<"$rets" | grep -q .; then fail "NuvMain re
 # the kernels of the vector routes (vector_lanes.hpp's Kernels<Unit> of the
 # SSE2, SSSE3 and AVX2 units), each within its own instruction set: no SSSE3
 # instruction in SSE2's, no AVX (VEX-encoded) one outside AVX2's.
-kernel='^<__ZN5rizuz6vector7KernelsINS_'
-sse2_kernel="${kernel}4sse2[0-9A-Za-z_]*>:"
-ssse3_kernel="${kernel}5ssse3[0-9A-Za-z_]*>:"
-avx2_kernel="${kernel}4avx2[0-9A-Za-z_]*>:"
+# A route's kernels by their mangled names (the namespace's length, then its name).
+kernel_of() { echo "^<__ZN5rizuz6vector7KernelsINS_${#1}$1[0-9A-Za-z_]*>:"; }
+sse2_kernel=$(kernel_of sse2)
+ssse3_kernel=$(kernel_of ssse3)
+avx2_kernel=$(kernel_of avx2)
 ssse3_only='pshufb|pabs[bwd]|psign[bwd]|palignr|ph(add|sub)(w|d|sw)|pmaddubsw|pmulhrsw'
 vector_users=$(awk -v ssse3="^($ssse3_only)$" '
   /^[0-9a-f]+ <.*>:$/ {fn=$2}
@@ -59,6 +60,6 @@ vector_users=$(awk -v ssse3="^($ssse3_only)$" '
 outside=$(grep -Ev "$sse2_kernel xmm\$|$ssse3_kernel (xmm|ssse3)\$|$avx2_kernel (xmm|ymm|ssse3|avx)\$" <<<"$vector_users" || true)
 [ -z "$outside" ] || fail "vector registers outside the kernels, or a kernel beyond its instruction set: $outside"
 for route in sse2 ssse3 avx2; do
-  grep -q "${kernel}$([ $route = ssse3 ] && echo 5 || echo 4)$route" <<<"$vector_users" || fail "no $route kernels in the disassembly"
+  grep -q "$(kernel_of $route)" <<<"$vector_users" || fail "no $route kernels in the disassembly"
 done
 echo "OK: $dll exports NuvMain (stdcall, ret \$0x4); imports err from PALKIT.dll and ordinals $ordinals from CIF95DLL.dll; vector registers only in the SSE2, SSSE3 and AVX2 kernels, each within its instruction set"
